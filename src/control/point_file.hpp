@@ -1,0 +1,16 @@
+// The point file reader: VEMRA.DAT in the current directory into raw_points.
+#pragma once
+
+namespace vemra {
+
+inline constexpr const char* POINT_FILE_NAME = "VEMRA.DAT";
+
+void read_point_file();
+void trim_line(char* line);
+
+// The plain decimal string-to-double conversion of the original runtime: white space,
+// optional sign, digits, optional point and fraction, optional exponent; independent of
+// the locale; no "inf", "nan" or hexadecimal forms; 0 when the text starts with no number.
+double string_to_double(const char* text);
+
+}  // namespace vemra

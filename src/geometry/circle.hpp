@@ -1,0 +1,16 @@
+// The circle through three points, found by compass-and-ruler construction.
+#pragma once
+
+namespace vemra {
+
+void circle_through_points(double x1, double y1, double x2, double y2, double x3, double y3, double& cx,
+                           double& cy, double& radius);
+void chord_bisector_points(double x1, double y1, double x2, double y2, double& px, double& py, double& qx,
+                           double& qy);
+void circle_intersections(double ax, double ay, double ra, double bx, double by, double rb, double& x1,
+                          double& y1, double& x2, double& y2);
+int line_intersection(double ax1, double ay1, double ax2, double ay2, double bx1, double by1, double bx2,
+                      double by2, double& x, double& y);
+double clamp_unit(double v);
+
+}  // namespace vemra

@@ -1,0 +1,15 @@
+// The 8 x 16 glyph table, generated at build time from GNU Unifont.
+#pragma once
+
+#include <cstdint>
+
+namespace pc {
+
+inline constexpr int GLYPH_WIDTH = 8;
+inline constexpr int GLYPH_HEIGHT = 16;
+
+// Sixteen rows of eight pixels, bit 7 leftmost; nullptr where the font has no 8 x 16
+// glyph for the character.
+const std::uint8_t* glyph_rows(unsigned char c);
+
+}  // namespace pc

@@ -1,0 +1,82 @@
+// The link between the emulated PC and its host, and the built-in idle host.
+#include <chrono>
+
+#include "platform/machine.hpp"
+
+namespace pc {
+namespace {
+
+// No window, no input, a real clock: what the devices talk to when no host is set.
+class IdleHost final : public Host {
+public:
+    void set_mode(int) override {}
+    bool present(const Frame&) override { return true; }
+    MouseSample read_mouse() override { return {x_, y_, 0}; }
+    void warp_mouse(int x, int y) override { x_ = x, y_ = y; }
+    bool key_waiting() override { return false; }
+    int read_key() override { return 27; }
+    void tone(double) override {}
+    std::int32_t millis() override {
+        const auto d = std::chrono::steady_clock::now() - start_;
+        return static_cast<std::int32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+    }
+    void quit(int) override {}
+
+private:
+    int x_ = 0, y_ = 0;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+IdleHost idle_host;
+Host* current_host = &idle_host;
+
+struct Presented {
+    bool dirty = true;
+    bool cursor_visible = false;
+    int cursor_x = -1, cursor_y = -1;
+};
+Presented presented;
+
+}  // namespace
+
+void set_host(Host* h) {
+    current_host = h != nullptr ? h : &idle_host;
+    presented = Presented{};
+}
+
+Host& host() { return *current_host; }
+
+Frame current_frame() {
+    Frame f = detail::frame_without_cursor();
+    const MouseState& m = mouse_state();
+    f.cursor_visible = m.visibility == 0;
+    f.cursor_x = m.x;
+    f.cursor_y = m.y;
+    return f;
+}
+
+void mark_dirty() { presented.dirty = true; }
+
+void sync_display() {
+    if (screen().mode != 18) return;
+    const Frame f = current_frame();
+    const bool cursor_changed = f.cursor_visible != presented.cursor_visible ||
+                                (f.cursor_visible && (f.cursor_x != presented.cursor_x || f.cursor_y != presented.cursor_y));
+    if (!presented.dirty && !cursor_changed) return;
+    if (host().present(f)) {
+        presented.dirty = false;
+        presented.cursor_visible = f.cursor_visible;
+        presented.cursor_x = f.cursor_x;
+        presented.cursor_y = f.cursor_y;
+    }
+}
+
+void reset_machine() {
+    detail::reset_graphics();
+    detail::reset_mouse();
+    detail::reset_ports();
+    detail::reset_text_screen();
+    presented = Presented{};
+}
+
+}  // namespace pc
