@@ -55,15 +55,21 @@ void put_pixel(long x, long y, std::uint8_t c) {
 
 bool graphics() { return g.screen.mode == GFX_GRAPHICS_MODE; }
 
+// Offset d of a world extent along an axis to pixels: multiplied first so that exact
+// halves stay exact, divided first where the product could overflow.
+double scale_offset(double d, double last_pixel, double extent) {
+    return std::fabs(d) < 1e300 ? d * last_pixel / extent : d / extent * last_pixel;
+}
+
 double world_to_px(double x) {
     if (!g.window.set) return x;
-    return (x - g.window.x1) * (SCREEN_WIDTH - 1) / (g.window.x2 - g.window.x1);
+    return scale_offset(x - g.window.x1, SCREEN_WIDTH - 1, g.window.x2 - g.window.x1);
 }
 
 double world_to_py(double y) {
     if (!g.window.set) return y;
-    if (g.window.invert) return (g.window.y2 - y) * (SCREEN_HEIGHT - 1) / (g.window.y2 - g.window.y1);
-    return (y - g.window.y1) * (SCREEN_HEIGHT - 1) / (g.window.y2 - g.window.y1);
+    if (g.window.invert) return scale_offset(g.window.y2 - y, SCREEN_HEIGHT - 1, g.window.y2 - g.window.y1);
+    return scale_offset(y - g.window.y1, SCREEN_HEIGHT - 1, g.window.y2 - g.window.y1);
 }
 
 // Rounds a finite pixel coordinate to the nearest pixel, halves away from zero, after
@@ -72,12 +78,19 @@ long round_clamped(double v) {
     return std::lround(std::clamp(v, -kPixelLimit, kPixelLimit));
 }
 
-// Liang-Barsky clip of a segment to the square of +-kPixelLimit. False if nothing is left.
+// Liang-Barsky clip of a segment to the square of +-kPixelLimit; false if nothing is
+// left. The segment is measured from its end nearer the screen, so the part that shows
+// keeps its place even when the other end is astronomically far away.
 bool clip_segment(double& x0, double& y0, double& x1, double& y1) {
-    const double dx = x1 - x0, dy = y1 - y0;
+    constexpr double kFar = 1e300;  // keeps every difference below finite
+    x0 = std::clamp(x0, -kFar, kFar), y0 = std::clamp(y0, -kFar, kFar);
+    x1 = std::clamp(x1, -kFar, kFar), y1 = std::clamp(y1, -kFar, kFar);
+    const bool from_end = std::max(std::fabs(x1), std::fabs(y1)) < std::max(std::fabs(x0), std::fabs(y0));
+    const double ax = from_end ? x1 : x0, ay = from_end ? y1 : y0;
+    const double dx = (from_end ? x0 : x1) - ax, dy = (from_end ? y0 : y1) - ay;
     double t0 = 0.0, t1 = 1.0;
     const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {x0 + kPixelLimit, kPixelLimit - x0, y0 + kPixelLimit, kPixelLimit - y0};
+    const double q[4] = {ax + kPixelLimit, kPixelLimit - ax, ay + kPixelLimit, kPixelLimit - ay};
     for (int i = 0; i < 4; ++i) {
         if (p[i] == 0.0) {
             if (q[i] < 0.0) return false;
@@ -91,9 +104,13 @@ bool clip_segment(double& x0, double& y0, double& x1, double& y1) {
         }
         if (t0 > t1) return false;
     }
-    const double nx0 = x0 + t0 * dx, ny0 = y0 + t0 * dy;
-    const double nx1 = x0 + t1 * dx, ny1 = y0 + t1 * dy;
-    x0 = nx0, y0 = ny0, x1 = nx1, y1 = ny1;
+    const double nax = ax + t0 * dx, nay = ay + t0 * dy;  // nearer end, clipped
+    const double nbx = ax + t1 * dx, nby = ay + t1 * dy;  // farther end, clipped
+    if (from_end) {
+        x0 = nbx, y0 = nby, x1 = nax, y1 = nay;
+    } else {
+        x0 = nax, y0 = nay, x1 = nbx, y1 = nby;
+    }
     return true;
 }
 

@@ -116,13 +116,16 @@ void ReplayHost::apply(const Step& step) {
     case Step::Kind::Move:
         mouse_.x = std::clamp(step.x, 0, SCREEN_WIDTH - 1);
         mouse_.y = std::clamp(step.y, 0, SCREEN_HEIGHT - 1);
+        unseen_ = true;
         break;
     case Step::Kind::Down:
         mouse_.buttons = step.mask;
         held_reported_ = false;
+        unseen_ = true;
         break;
     case Step::Kind::Up:
         mouse_.buttons = 0;
+        unseen_ = true;
         break;
     case Step::Kind::Key:
         keys_.push_back(step.key);
@@ -154,6 +157,7 @@ void ReplayHost::exhausted() {
 
 MouseSample ReplayHost::read_mouse() {
     const MouseSample report = mouse_;
+    unseen_ = false;
     if (report.buttons != 0) {
         // While a button is held the program only reads the mouse: the script goes on
         // here, after this report, so that the press has been seen before it changes.
@@ -174,13 +178,13 @@ void ReplayHost::warp_mouse(int x, int y) {
 }
 
 bool ReplayHost::key_waiting() {
+    // A mouse change the program has not read yet must be seen before the next step.
+    if (unseen_ || !keys_.empty()) return !keys_.empty();
     take_captures();
-    if (keys_.empty()) {
-        if (next_ < steps_.size()) {
-            apply(steps_[next_++]);
-        } else if (mouse_.buttons == 0) {
-            exhausted();
-        }
+    if (next_ < steps_.size()) {
+        apply(steps_[next_++]);
+    } else if (mouse_.buttons == 0) {
+        exhausted();
     }
     return !keys_.empty();
 }

@@ -74,6 +74,7 @@ private:
     Options options_;
     MouseSample mouse_{};
     bool held_reported_ = false;
+    bool unseen_ = false;  // a mouse change no mouse read has reported yet
     std::deque<int> keys_;
     std::int32_t clock_ = 0;
     double tone_hz_ = 0.0;

@@ -1,0 +1,111 @@
+#include "interaction/commands.hpp"
+
+#include <cmath>
+
+#include "geometry/circle.hpp"
+#include "interaction/menu.hpp"
+#include "interaction/mouse.hpp"
+#include "interaction/pick.hpp"
+#include "screen/display.hpp"
+#include "screen/draw.hpp"
+#include "screen/plot.hpp"
+
+namespace vemra {
+
+double circle_centre_x = 0.0;
+double circle_centre_y = 0.0;
+double circle_radius = 0.0;
+
+namespace {
+
+constexpr std::int16_t PROMPT_COLOUR = 15;
+constexpr std::int16_t RESULT_COLOUR = 14;
+constexpr std::int16_t CENTRE_COLOUR = 15;
+
+void prompt(const char* text) {
+    format_text("%s", text);
+    draw_label(text_buf.data(), prompt_pos.x, prompt_pos.y, PROMPT_COLOUR, 0, 0);
+}
+
+void result_line(double y_offset) {
+    draw_label(text_buf.data(), result_pos.x, result_pos.y - y_offset, RESULT_COLOUR, 0, 0);
+}
+
+void press_a_key() {
+    prompt(PRESS_KEY_TEXT);
+    pc::read_key();
+}
+
+}  // namespace
+
+void reference_command(PointTable table) {
+    // A pick that finds no point writes nothing: start from 0 rather than from garbage.
+    double x = 0.0, y = 0.0;
+    prompt("Select reference point by clicking on it");
+    pick_point(table, x, y);
+    translate_points(table, x, y, points);
+}
+
+void align_command(PointTable table) {
+    double ox = 0.0, oy = 0.0, ax = 0.0, ay = 0.0;
+    prompt("Select origin point by clicking on it");
+    pick_point(table, ox, oy);
+    prompt("Select alignment point by clicking on it");
+    pick_point(table, ax, ay);
+    align_points(table, ox, oy, ax, ay, points);
+}
+
+void distance_command(PointTable table) {
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+    prompt("Select first point by clicking on it");
+    pick_point(table, x1, y1);
+    prompt("Select second point by clicking on it");
+    pick_point(table, x2, y2);
+    const double d = point_distance(x1, y1, x2, y2);
+    format_text("Distance = %8.3lf", d);
+    result_line(0);
+    press_a_key();
+}
+
+void pitch_circle_command(PointTable table) {
+    double x[3] = {0.0, 0.0, 0.0}, y[3] = {0.0, 0.0, 0.0};
+    static constexpr const char* kPrompts[3] = {
+        "Select first of three points by clicking on it",
+        "Select second of three points by clicking on it",
+        "Select third of three points by clicking on it",
+    };
+    for (int i = 0; i < 3; ++i) {
+        prompt(kPrompts[i]);
+        pick_point(table, x[i], y[i]);
+    }
+    circle_through_points(x[0], y[0], x[1], y[1], x[2], y[2], circle_centre_x, circle_centre_y, circle_radius);
+
+    copy_points(points, scratch_points);
+    if (plot_count >= 0 && plot_count < static_cast<std::int16_t>(scratch_points.size())) {
+        scratch_points[static_cast<std::size_t>(plot_count)].x = circle_centre_x;
+        scratch_points[static_cast<std::size_t>(plot_count)].y = circle_centre_y;
+    }
+    plot_count = static_cast<std::int16_t>(plot_count + 1);
+    point_count = static_cast<std::int16_t>(point_count + 1);
+    polar_points(scratch_points);
+
+    mouse_call(2, 0, 0, 0);
+    redraw_plot(scratch_points);
+    mouse_call(1, 0, 0, 0);
+    show_menu();
+    // A centre that is not a number (the same point picked twice) has no place to mark.
+    if (std::isfinite(circle_centre_x) && std::isfinite(circle_centre_y))
+        draw_marker(to_single(to_plot_x(circle_centre_x)), to_single(to_plot_y(circle_centre_y)), 0.008f,
+                    CENTRE_COLOUR);
+
+    plot_count = static_cast<std::int16_t>(plot_count - 1);
+    point_count = static_cast<std::int16_t>(point_count - 1);
+
+    format_text("Circle center at x,y = %8.3lf,%8.3lf", circle_centre_x, circle_centre_y);
+    result_line(0);
+    format_text("Circle radius = %8.3lf", circle_radius);
+    result_line(16);
+    press_a_key();
+}
+
+}  // namespace vemra

@@ -1,0 +1,27 @@
+// Mouse input: the driver call, its set-up, and waiting for one completed click.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/pc.hpp"
+
+namespace vemra {
+
+using MouseRegs = pc::Regs;
+extern MouseRegs mouse_regs;  // registers the driver returned from the last call
+
+struct MouseClick {
+    std::uint16_t buttons = 0;  // the largest mask seen while buttons were down; Esc gives 3
+    std::uint16_t row = 0;      // text row under the cursor at release, from 1
+    double world_x = 0.0;       // release position
+    double world_y = 0.0;
+};
+extern MouseClick mouse_click;
+
+inline constexpr int ESC_KEY = 27;
+
+void mouse_call(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx);
+void init_mouse();
+void wait_click();
+
+}  // namespace vemra

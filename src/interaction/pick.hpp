@@ -1,0 +1,15 @@
+// Picking a position on the plot, snapped to the nearest plotted point or free.
+#pragma once
+
+#include <cstdint>
+
+#include "geometry/points.hpp"
+
+namespace vemra {
+
+extern std::uint8_t snap_on;
+
+std::int16_t nearest_point(PointTable table);
+void pick_point(PointTable table, double& x_out, double& y_out);
+
+}  // namespace vemra

@@ -1,0 +1,124 @@
+#include "screen/plot.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "screen/draw.hpp"
+#include "screen/gfx.hpp"
+
+namespace vemra {
+
+DataBox data_box;
+Box inner_box;
+double x_scale = 1.0;
+double y_scale = 1.0;
+std::int16_t last_label_colour = 2;
+
+namespace {
+
+struct Column {
+    double header_offset;
+    double cell_offset;
+    const char* header;
+};
+
+constexpr std::array<Column, 4> kColumns = {{
+    {55, 30, "x"},
+    {125, 100, "y"},
+    {195, 170, "r"},
+    {280, 255, "ang"},
+}};
+
+// World units per point unit for an axis. An axis whose rows span nothing (every row at
+// 0, or no rows) is scaled as if it spanned one unit, and so is one whose span is too
+// large or too small for a usable scale: the rows still land on the inner box's edge and
+// the inverse mapping never divides by zero.
+double axis_scale(double inner_extent, double range) {
+    const double scale = inner_extent / (range != 0.0 ? range : 1.0);
+    return std::isfinite(scale) && scale != 0.0 ? scale : inner_extent;
+}
+
+std::int16_t rows_of(PointTable table, std::int16_t count) {
+    return static_cast<std::int16_t>(std::clamp<long>(count, 0, static_cast<long>(table.size())));
+}
+
+}  // namespace
+
+void redraw_plot(PointTable table) {
+    pc::gfx_clear_screen(0);
+    draw_rect(window_left, window_bottom, window_right, window_top, 15, 0);
+    draw_rect(plot_frame.left, plot_frame.bottom, plot_frame.right, plot_frame.top, 14, 0);
+    pc::gfx_set_line_style(0xFFFF);
+    draw_plot(table, plot_count);
+}
+
+void draw_plot(PointTable table, std::int16_t count) {
+    polar_points(table);
+    const double w = plot_frame.right - plot_frame.left;
+    const double h = plot_frame.top - plot_frame.bottom;
+    inner_box.left = plot_frame.left + PLOT_MARGIN * w;
+    inner_box.right = plot_frame.right - PLOT_MARGIN * w;
+    inner_box.bottom = plot_frame.bottom + PLOT_MARGIN * h;
+    inner_box.top = plot_frame.top - PLOT_MARGIN * h;
+    update_data_box(table, count);
+    x_scale = axis_scale(inner_box.right - inner_box.left, data_box.max_x - data_box.min_x);
+    y_scale = axis_scale(inner_box.top - inner_box.bottom, data_box.max_y - data_box.min_y);
+
+    const double ox = to_plot_x(0);
+    const double oy = to_plot_y(0);
+    pc::gfx_set_line_style(0xAAAA);
+    draw_line(ox, oy, ox + PLOT_MARGIN * w, oy, column_colours[0]);
+    draw_label("x", ox + PLOT_MARGIN * 0.5 * w, oy - PLOT_MARGIN * 0.1 * h, column_colours[0], 0, 0);
+    draw_line(ox, oy, ox, oy + PLOT_MARGIN * h, column_colours[1]);
+    draw_label("y", ox - PLOT_MARGIN * 0.5 * w, oy + PLOT_MARGIN * 0.8 * h, column_colours[1], 0, 0);
+    pc::gfx_set_line_style(0xFFFF);
+
+    const double row_x = TABLE_LEFT;
+    double row_y = window_top - 30;
+    for (std::size_t c = 0; c < kColumns.size(); ++c)
+        draw_label(kColumns[c].header, TABLE_LEFT + kColumns[c].header_offset, row_y + 20, column_colours[c], 0, 0);
+
+    const std::int16_t rows = rows_of(table, count);
+    for (std::int16_t i = 0; i < rows; ++i) {
+        const std::int16_t colour = i < count - 1 ? POINT_COLOUR : last_label_colour;
+        const PointRec& p = table[static_cast<std::size_t>(i)];
+        const double X = to_plot_x(p.x);
+        const double Y = to_plot_y(p.y);
+        draw_marker(to_single(X), to_single(Y), 0.005f, colour);
+        format_text("%2d", i + 1);
+        draw_label(text_buf.data(), X - 0.01 * w, Y - 0.05 * h, colour, 1, 1);
+        draw_table_row(table, i, row_x, row_y, colour);
+        row_y = row_y - ROW_HEIGHT;
+    }
+}
+
+void draw_table_row(PointTable table, std::int16_t i, double x0, double y0, std::int16_t number_colour) {
+    if (i < 0 || static_cast<std::size_t>(i) >= table.size()) return;
+    const PointRec& p = table[static_cast<std::size_t>(i)];
+    format_text("%2d:", i + 1);
+    draw_label(text_buf.data(), x0, y0, number_colour, 0, 0);
+    const double values[4] = {p.x, p.y, p.r, p.ang};
+    for (std::size_t c = 0; c < kColumns.size(); ++c) {
+        format_text(c < 3 ? "%8.3lf" : "%9.4lf", values[c]);
+        draw_label(text_buf.data(), x0 + kColumns[c].cell_offset, y0, column_colours[c], 0, 0);
+    }
+}
+
+void update_data_box(PointTable table, std::int16_t count) {
+    data_box = DataBox{};
+    const std::int16_t rows = rows_of(table, count);
+    for (std::int16_t i = 0; i < rows; ++i) {
+        const PointRec& p = table[static_cast<std::size_t>(i)];
+        if (p.x > data_box.max_x) data_box.max_x = p.x;
+        if (p.x < data_box.min_x) data_box.min_x = p.x;
+        if (p.y > data_box.max_y) data_box.max_y = p.y;
+        if (p.y < data_box.min_y) data_box.min_y = p.y;
+    }
+}
+
+double to_plot_x(double x) { return (x - data_box.min_x) * x_scale + inner_box.left; }
+double to_plot_y(double y) { return (y - data_box.min_y) * y_scale + inner_box.bottom; }
+double from_plot_x(double X) { return (X - inner_box.left) / x_scale + data_box.min_x; }
+double from_plot_y(double Y) { return (Y - inner_box.bottom) / y_scale + data_box.min_y; }
+
+}  // namespace vemra

@@ -1,0 +1,142 @@
+// The replay host: every scripted step is seen as a person's would be.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "platform/hosts/replay/replay_host.hpp"
+#include "platform/machine.hpp"
+#include "platform/pc.hpp"
+#include "screen/gfx.hpp"
+#include "support/machine_fixture.hpp"
+#include "support/png_reader.hpp"
+
+namespace {
+
+using namespace pc;
+using testing_support::MachineTest;
+
+// Polls like a program waiting for a click: mouse, then keyboard, until a press, then the
+// mouse until every button is up. Returns the largest mask seen.
+unsigned poll_click(int& release_x, int& release_y) {
+    Regs r{3};
+    for (;;) {
+        r = Regs{3};
+        int33(r);
+        key_waiting();
+        if (r.bx != 0) break;
+    }
+    unsigned peak = r.bx;
+    do {
+        r = Regs{3};
+        int33(r);
+        peak = std::max<unsigned>(peak, r.bx);
+    } while (r.bx != 0);
+    release_x = r.cx;
+    release_y = r.dx;
+    return peak;
+}
+
+using ReplayTest = MachineTest;
+
+TEST_F(ReplayTest, ClicksAreNeverLostAndHeldButtonsCombine) {
+    use_script(
+        "click 10 20\n"
+        "click 30 40 2\n"
+        "move 5 5\ndown 1\ndown 3\nmove 99 98\nup\n"
+        "move 1 1\ndown 1\ndown 2\nup\n");
+    struct Expected {
+        unsigned mask;
+        int x, y;
+    };
+    for (const Expected e : {Expected{1, 10, 20}, Expected{2, 30, 40}, Expected{3, 99, 98}, Expected{2, 1, 1}}) {
+        int x = -1, y = -1;
+        EXPECT_EQ(poll_click(x, y), e.mask);
+        EXPECT_EQ(x, e.x);
+        EXPECT_EQ(y, e.y);
+    }
+    int x, y;
+    EXPECT_THROW(poll_click(x, y), testing_support::ScriptExhausted);
+}
+
+TEST_F(ReplayTest, AHeldButtonWithNoScriptLeftEndsTheRun) {
+    use_script("down 1\n");
+    int x, y;
+    EXPECT_THROW(poll_click(x, y), testing_support::ScriptExhausted);
+}
+
+TEST_F(ReplayTest, ReadKeySkipsMouseStepsUntilAKeyComes) {
+    use_script("click 1 1\nkey q\n");
+    EXPECT_EQ(read_key(), 'q');
+    EXPECT_EQ(host().inner().steps_left(), 0u);
+    EXPECT_THROW(read_key(), testing_support::ScriptExhausted);
+}
+
+TEST(ReplayScript, RejectsLinesItCannotRead) {
+    for (const char* bad : {"jump 1 2", "move 1", "move a b", "down", "down 8", "down 0", "click 1 2 9", "key",
+                            "key abc", "capture", "capture ../x", "up 1"}) {
+        std::istringstream in(std::string("# a comment\n\n") + bad + "\n");
+        std::vector<replay::Step> steps;
+        std::string error;
+        EXPECT_FALSE(replay::parse_script(in, steps, error)) << bad;
+        EXPECT_EQ(error.rfind("line 3:", 0), 0u) << error;
+    }
+}
+
+TEST(ReplayScript, ReadsEveryStepAndComments) {
+    std::istringstream in("move 1 2 # there\n  click 3 4 5\nkey esc\ncapture shot\nup\n");
+    std::vector<replay::Step> steps;
+    std::string error;
+    ASSERT_TRUE(replay::parse_script(in, steps, error)) << error;
+    ASSERT_EQ(steps.size(), 7u);
+    EXPECT_EQ(steps[2].kind, replay::Step::Kind::Down);
+    EXPECT_EQ(steps[2].mask, 5u);
+    EXPECT_EQ(steps[4].key, 27);
+    EXPECT_EQ(steps[5].name, "shot");
+}
+
+TEST_F(ReplayTest, CaptureWritesThePaletteAppliedScreenAtTheNextKeyboardQuery) {
+    const auto dir = std::filesystem::temp_directory_path() / ("vemra-replay-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    replay::Options options;
+    options.capture_dir = dir.string();
+    testing_support::ThrowingReplayHost h(testing_support::script("capture shot\nkey x\n"), options);
+    set_host(&h);
+
+    gfx_set_video_mode(GFX_GRAPHICS_MODE);
+    std::int32_t table[16] = {};
+    table[4] = (10 << 16) | (20 << 8) | 63;  // blue 10, green 20, red 63
+    gfx_remap_palette(table);
+    gfx_set_colour(4);
+    gfx_rectangle_pixels(GFX_FILL, 100, 200, 109, 204);
+    Regs show{1};
+    int33(show);  // a visible cursor is not part of the capture
+
+    ASSERT_TRUE(key_waiting());
+    testing_support::RgbImage img;
+    ASSERT_TRUE(testing_support::read_png((dir / "shot.png").string(), img));
+    ASSERT_EQ(img.width, 640);
+    ASSERT_EQ(img.height, 480);
+    const std::uint32_t expected = (((63u << 2) | (63u >> 4)) << 16) | (((20u << 2) | (20u >> 4)) << 8) | ((10u << 2) | (10u >> 4));
+    int lit = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const bool inside = x >= 100 && x <= 109 && y >= 200 && y <= 204;
+            ASSERT_EQ(img.at(x, y), inside ? expected : 0u) << x << "," << y;
+            lit += inside;
+        }
+    EXPECT_EQ(lit, 50);
+    set_host(nullptr);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(ReplayTest, VirtualClockAdvancesWithEveryRead) {
+    const std::int32_t a = clock_ms();
+    EXPECT_EQ(clock_ms(), a + 1);
+    EXPECT_EQ(clock_ms(), a + 2);
+}
+
+}  // namespace
