@@ -190,6 +190,8 @@ bool ReplayHost::key_waiting() {
 }
 
 int ReplayHost::read_key() {
+    // Mouse steps meanwhile are a person's clicks that nobody looks at; captures are due
+    // while the program waits. The key itself is seen before anything after it.
     take_captures();
     while (keys_.empty()) {
         if (next_ >= steps_.size()) {
@@ -197,8 +199,7 @@ int ReplayHost::read_key() {
             if (keys_.empty()) return 27;  // a test's on_exhausted that returns
             break;
         }
-        apply(steps_[next_++]);
-        take_captures();
+        if (!take_captures()) apply(steps_[next_++]);
     }
     const int k = keys_.front();
     keys_.pop_front();
