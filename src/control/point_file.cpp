@@ -1,0 +1,206 @@
+// The point file reader. The file is taken as the DOS runtime took a text file: CR LF
+// reads as LF, Ctrl-Z ends the file, and it comes in pieces of at most 80 characters.
+#include "control/point_file.hpp"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+#include "control/tone.hpp"
+#include "geometry/points.hpp"
+#include "platform/pc.hpp"
+
+namespace vemra {
+
+namespace {
+
+constexpr int PIECE_CHARS = 80;  // a line end counts as one of them
+constexpr char SEPARATORS[] = ",\t;";
+constexpr int CTRL_Z = 0x1A;
+// Far beyond any double's range, yet no overflow while the exponent's digits are read.
+constexpr long long EXPONENT_CAP = 1'000'000'000'000;
+
+// The six white-space characters of the C locale; nothing above 127 is white space.
+bool is_white(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// A text-mode stream over a file opened in binary: CR before LF is dropped, and
+// Ctrl-Z, end of file and read errors all end the text.
+class TextReader {
+public:
+    explicit TextReader(std::FILE* file) : file_(file) {}
+
+    // Like fgets with room for PIECE_CHARS characters: reads up to and including a line
+    // end, or PIECE_CHARS characters. False at the end of the text or on a read error.
+    bool read_piece(char (&piece)[PIECE_CHARS + 1]) {
+        int n = 0;
+        while (n < PIECE_CHARS) {
+            const int c = next();
+            if (c == EOF) break;
+            piece[n++] = static_cast<char>(c);
+            if (c == '\n') break;
+        }
+        piece[n] = '\0';
+        if (failed_) return false;
+        return n > 0;
+    }
+
+private:
+    int next() {
+        if (ended_) return EOF;
+        int c = std::getc(file_);
+        if (c == '\r') {
+            const int after = std::getc(file_);
+            if (after == '\n') return '\n';
+            if (after != EOF) std::ungetc(after, file_);
+        }
+        if (c == CTRL_Z) c = EOF;
+        if (c == EOF) {
+            ended_ = true;
+            failed_ = std::ferror(file_) != 0;
+        }
+        return c;
+    }
+
+    std::FILE* file_;
+    bool ended_ = false;
+    bool failed_ = false;
+};
+
+// strtok over the three separators, without its hidden state: the next field from
+// cursor on, NUL-terminated in place, or nullptr when none is left.
+char* next_field(char*& cursor) {
+    char* start = cursor + std::strspn(cursor, SEPARATORS);
+    if (*start == '\0') {
+        cursor = start;
+        return nullptr;
+    }
+    char* end = start + std::strcspn(start, SEPARATORS);
+    if (*end != '\0') {
+        *end = '\0';
+        ++end;
+    }
+    cursor = end;
+    return start;
+}
+
+double field_value(const char* field) { return field != nullptr ? string_to_double(field) : 0.0; }
+
+}  // namespace
+
+void trim_line(char* line) {
+    std::size_t len = std::strlen(line);
+    while (len > 0 && is_white(line[len - 1])) line[--len] = '\0';
+    std::size_t lead = 0;
+    while (lead < len && is_white(line[lead])) ++lead;
+    if (lead > 0) std::memmove(line, line + lead, len - lead + 1);
+}
+
+double string_to_double(const char* text) {
+    const char* p = text;
+    while (is_white(*p)) ++p;
+    const char* const start = p;
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    const char* const mantissa = p;  // from_chars takes no '+', so the sign is put back below
+
+    // Scan the longest decimal prefix, keeping its order of magnitude for the case of
+    // a value out of the double's range.
+    long long significant_int_digits = 0;  // integer digits after leading zeros
+    long long leading_fraction_zeros = 0;  // zeros after the point before the first non-zero digit
+    bool nonzero = false;
+    bool any_digit = false;
+    for (; is_digit(*p); ++p) {
+        any_digit = true;
+        if (*p != '0') nonzero = true;
+        if (nonzero) ++significant_int_digits;
+    }
+    if (*p == '.') {
+        const char* q = p + 1;
+        for (; is_digit(*q); ++q) {
+            any_digit = true;
+            if (*q != '0') {
+                nonzero = true;
+            } else if (!nonzero) {
+                ++leading_fraction_zeros;
+            }
+        }
+        if (any_digit) p = q;
+    }
+    if (!any_digit) return 0.0;
+
+    long long exponent = 0;
+    if (*p == 'e' || *p == 'E') {
+        const char* q = p + 1;
+        bool exp_negative = false;
+        if (*q == '+' || *q == '-') exp_negative = *q++ == '-';
+        if (is_digit(*q)) {
+            for (; is_digit(*q); ++q) {
+                if (exponent < EXPONENT_CAP) exponent = exponent * 10 + (*q - '0');
+            }
+            if (exp_negative) exponent = -exponent;
+            p = q;
+        }
+    }
+
+    const char* const end = p;
+    double value = 0.0;
+    // from_chars reads the same decimal form, correctly rounded and without the locale.
+    const auto result = std::from_chars(negative ? start : mantissa, end, value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range) {
+        const long long magnitude = (significant_int_digits > 0 ? significant_int_digits : -leading_fraction_zeros) + exponent;
+        value = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+        if (negative) value = -value;
+    } else if (result.ec != std::errc{}) {
+        value = 0.0;
+    }
+    return value;
+}
+
+void read_point_file() {
+    std::FILE* file = std::fopen(POINT_FILE_NAME, "rb");
+    if (file == nullptr) {
+        std::printf("FAILED TO OPEN DATA FILE: %s\n", POINT_FILE_NAME);
+        beep(ERROR_TONE_HZ, ERROR_TONE_MS);
+        return;
+    }
+
+    TextReader reader(file);
+    char line[PIECE_CHARS + 1];
+    bool in_data = false;
+    while (reader.read_piece(line)) {
+        trim_line(line);
+        // The start marker is tested first: a line holding both markers opens the data
+        // section, and a repeated start marker inside it is no point.
+        if (std::strstr(line, "STARTOFDATA") != nullptr) {
+            in_data = true;
+            continue;
+        }
+        if (!in_data) continue;
+        // Before the comment test, so that a comment holding the end marker ends the data.
+        if (std::strstr(line, "ENDOFDATA") != nullptr) break;
+        if (line[0] == '\0' || line[0] == ';') continue;
+
+        if (point_count >= MAX_POINTS) {
+            std::printf("More than maximum (%d) data items in data file\n", static_cast<int>(MAX_POINTS));
+            beep(ERROR_TONE_HZ, ERROR_TONE_MS);
+            std::fclose(file);
+            pc::close_all_files();
+            pc::exit_program(1);
+        }
+        char* cursor = line;
+        const double x = field_value(next_field(cursor));
+        const double y = field_value(next_field(cursor));
+        raw_points[static_cast<std::size_t>(point_count)].x = x;
+        raw_points[static_cast<std::size_t>(point_count)].y = y;
+        ++point_count;
+    }
+    std::fclose(file);
+}
+
+}  // namespace vemra

@@ -1,0 +1,354 @@
+// The point file reader, driven by point files written into a private directory.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+#include "control/point_file.hpp"
+#include "control/tone.hpp"
+#include "geometry/points.hpp"
+#include "platform/hosts/replay/replay_host.hpp"
+#include "platform/machine.hpp"
+#include "support/machine_fixture.hpp"
+#include "support/stdout_capture.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+// Test names from the cases' own names.
+template <class Case>
+std::string case_name(const ::testing::TestParamInfo<Case>& param_info) {
+    return param_info.param.name;
+}
+
+using namespace std::string_literals;
+using vemra::MAX_POINTS;
+using vemra::point_count;
+using vemra::raw_points;
+
+using Points = std::vector<std::pair<double, double>>;
+
+constexpr double INF = std::numeric_limits<double>::infinity();
+constexpr double UNTOUCHED = -777.0;  // what the tables hold before the reader runs
+
+const std::string MISSING_MESSAGE = "FAILED TO OPEN DATA FILE: VEMRA.DAT\n";
+const std::string TOO_MANY_MESSAGE = "More than maximum (50) data items in data file\n";
+
+// n data lines "i,i.5" from first on, and the points they give.
+std::string data_lines(int n, int first = 0) {
+    std::string s;
+    for (int i = first; i < first + n; ++i) s += std::to_string(i) + "," + std::to_string(i) + ".5\n";
+    return s;
+}
+Points data_points(int n, int first = 0) {
+    Points p;
+    for (int i = first; i < first + n; ++i) p.emplace_back(i, i + 0.5);
+    return p;
+}
+
+// The lowest free file descriptor: it moves if the reader leaves its file open.
+int lowest_free_fd() {
+    const int fd = dup(STDERR_FILENO);
+    close(fd);
+    return fd;
+}
+
+class PointFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pc::reset_machine();
+        pc::set_host(&host_);
+        point_count = 0;
+        raw_points.fill({UNTOUCHED, UNTOUCHED, UNTOUCHED, UNTOUCHED});
+    }
+    void TearDown() override { pc::set_host(nullptr); }
+
+    // Writes the point file, runs the reader and returns what it printed.
+    std::string read(const std::string& file) {
+        testing_support::write_file("VEMRA.DAT", file);
+        testing_support::StdoutCapture out;
+        const int free_fd = lowest_free_fd();
+        vemra::read_point_file();
+        EXPECT_EQ(lowest_free_fd(), free_fd) << "the point file is still open";
+        return out.finish();
+    }
+
+    void expect_points(const Points& expected) {
+        ASSERT_EQ(point_count, static_cast<int>(expected.size()));
+        for (std::size_t i = 0; i < raw_points.size(); ++i) {
+            const vemra::PointRec& p = raw_points[i];
+            if (i < expected.size()) {
+                EXPECT_EQ(p.x, expected[i].first) << "row " << i;
+                EXPECT_EQ(p.y, expected[i].second) << "row " << i;
+            } else {
+                EXPECT_EQ(p.x, UNTOUCHED) << "row " << i;
+                EXPECT_EQ(p.y, UNTOUCHED) << "row " << i;
+            }
+            EXPECT_EQ(p.r, UNTOUCHED) << "row " << i;
+            EXPECT_EQ(p.ang, UNTOUCHED) << "row " << i;
+        }
+    }
+
+    void expect_one_error_tone() {
+        ASSERT_EQ(tones().size(), 1u);
+        EXPECT_NEAR(tones()[0].hz, 1193180.0 / 2711, 1e-9);
+        EXPECT_EQ(tones()[0].ms, 100);
+        EXPECT_FALSE(pc::speaker_state().sounding);
+    }
+
+    const std::vector<pc::replay::ReplayHost::ToneRecord>& tones() { return host_.inner().tones(); }
+
+    testing_support::ScopedTempDir dir_;
+    // An unexpected exit shows as a failed test, not as the end of the test program.
+    testing_support::ThrowingReplayHost host_{{}};
+};
+
+// ---- files that are read to the end: the points they give, nothing printed ----
+
+struct FileCase {
+    const char* name;
+    std::string file;
+    Points expected;
+};
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+
+class PointFileCases : public PointFileTest, public ::testing::WithParamInterface<FileCase> {};
+
+TEST_P(PointFileCases, GivesThePointsAndSaysNothing) {
+    EXPECT_EQ(read(GetParam().file), "");
+    expect_points(GetParam().expected);
+    EXPECT_TRUE(tones().empty());
+}
+
+const std::string L79 = "5," + std::string(76, ' ') + "6";  // 79 characters
+const std::string L80 = "5," + std::string(77, ' ') + "6";  // 80 characters
+
+const FileCase FILE_CASES[] = {
+    {"Example",
+     "Holes of the cover plate\nSTARTOFDATA\n; x and y in mm\n10.0, 20.0\n-5.5;7\n3\t4\nENDOFDATA\n",
+     {{10, 20}, {-5.5, 7}, {3, 4}}},
+    {"ExampleWithCrLf",
+     "Holes of the cover plate\r\nSTARTOFDATA\r\n; x and y in mm\r\n10.0, 20.0\r\n-5.5;7\r\n3\t4\r\nENDOFDATA\r\n",
+     {{10, 20}, {-5.5, 7}, {3, 4}}},
+    {"EmptyFile", "", {}},
+    {"NoStartMarker", "1,2\n3,4\nENDOFDATA\n", {}},
+    {"FiftyPointsThenEndMarker", "STARTOFDATA\n" + data_lines(50) + "ENDOFDATA\n", data_points(50)},
+    {"FiftyPointsThenEndOfFile", "STARTOFDATA\n" + data_lines(50), data_points(50)},
+    {"FiftyPointsThenCommentsBlanksAndEndMarker",
+     "STARTOFDATA\n" + data_lines(50) + "; more to come\n\n   \t\nSTARTOFDATA\nENDOFDATA\n", data_points(50)},
+    {"NothingAfterEndMarkerCounts", "STARTOFDATA\n" + data_lines(50) + "ENDOFDATA\n" + data_lines(20, 50),
+     data_points(50)},
+    {"LastLineWithoutLineEnd", "STARTOFDATA\n1,2\n3,4", {{1, 2}, {3, 4}}},
+    {"TextBeforeStartMarkerIgnored", "9,9\nENDOFDATA\n; remark\n8\t8\nSTARTOFDATA\n1,2\nENDOFDATA\n", {{1, 2}}},
+    {"MarkersInsideWords", "xxSTARTOFDATAxx\n1,2\nnoENDOFDATAyes\n3,4\n", {{1, 2}}},
+    {"MarkersAreCaseSensitive", "startofdata\n7,7\nSTARTOFDATA\n1,2\nEndOfData\n3,4\n", {{1, 2}, {0, 0}, {3, 4}}},
+    {"LineWithBothMarkersOpensTheData", "ENDOFDATA STARTOFDATA\n1,2\n", {{1, 2}}},
+    {"RepeatedStartMarkerIsNoPoint", "STARTOFDATA\n1,2\n5,6 STARTOFDATA\n3,4\n", {{1, 2}, {3, 4}}},
+    {"CommentHoldingEndMarkerEndsTheData", "STARTOFDATA\n1,2\n; ENDOFDATA follows\n3,4\n", {{1, 2}}},
+    {"CommentHoldingStartMarkerIsNoPoint", "STARTOFDATA\n1,2\n;STARTOFDATA\n3,4\n", {{1, 2}, {3, 4}}},
+    {"BlanksAndTabsBeforeSemicolonMakeAComment", "STARTOFDATA\n  \t ; 5,6\n\t;7,8\n1;2\n", {{1, 2}}},
+    {"EmptyAndBlankLinesIgnored", "STARTOFDATA\n\n   \n\t\t\n \v\f \n1,2\n\n", {{1, 2}}},
+    {"BlankIsNoSeparator", "STARTOFDATA\n1.5 2.5\n", {{1.5, 0}}},
+    {"SeparatorRunsAndLeadingSeparators", "STARTOFDATA\n,;\t5,,;\t6\n", {{5, 6}}},
+    {"MissingFields", "STARTOFDATA\n7\n,,,\n\t,\t;\n", {{7, 0}, {0, 0}, {0, 0}}},
+    {"NonNumericFields", "STARTOFDATA\n1.5,abc\nx1,2\n3q,4z\n", {{1.5, 0}, {0, 2}, {3, 4}}},
+    {"ThirdFieldIgnored", "STARTOFDATA\n1,2,3\n4\t5\t6;7\n", {{1, 2}, {4, 5}}},
+    {"NumberForms", "STARTOFDATA\n+1e2,-.5\n 1.e1 ,\t2E-1x\n007,1e\n", {{100, -0.5}, {10, 0.2}, {7, 1}}},
+    {"NotNumbers", "STARTOFDATA\n0x10,inf\nnan,-infinity\n", {{0, 0}, {0, 0}}},
+    {"OutOfRange", "STARTOFDATA\n1e400,-1e400\n1e-400,4.9e-324\n", {{INF, -INF}, {0, 4.9e-324}}},
+    // 100 characters: "10," 76 blanks "9" | "8,7" 17 blanks. Read whole it would be (10, 98).
+    {"HundredCharacterLineIsTwoPoints", "STARTOFDATA\n10," + std::string(76, ' ') + "9" + "8,7" + std::string(17, ' ') + "\n",
+     {{10, 9}, {8, 7}}},
+    {"EightyOneCharacterLineIsTwoPoints", "STARTOFDATA\n" + L80 + "7\n1,2\n", {{5, 6}, {7, 0}, {1, 2}}},
+    {"EightyCharacterLineIsOnePoint", "STARTOFDATA\n" + L80 + "\n1,2\n", {{5, 6}, {1, 2}}},
+    {"SeventyNineCharacterLineIsOnePoint", "STARTOFDATA\n" + L79 + "\n1,2\n", {{5, 6}, {1, 2}}},
+    // The CR is part of the line end, so 79 characters and CR LF are still one piece.
+    {"SeventyNineCharactersWithCrLf", "STARTOFDATA\r\n" + L79 + "\r\n1,2\r\n", {{5, 6}, {1, 2}}},
+    {"EightyCharactersWithCrLf", "STARTOFDATA\r\n" + L80 + "\r\n1,2\r\n", {{5, 6}, {1, 2}}},
+    {"LoneCarriageReturnIsNoLineEnd", "STARTOFDATA\n1,2\r3,4\n", {{1, 2}}},
+    {"CtrlZEndsTheFile", "STARTOFDATA\n1,2\n\x1a" "3,4\n5,6\n", {{1, 2}}},
+    {"CtrlZInsideALine", "STARTOFDATA\n1,2\x1a" "5\n3,4\n", {{1, 2}}},
+    {"CtrlZAfterCarriageReturn", "STARTOFDATA\n1,2\r\x1a" "3,4\n", {{1, 2}}},
+    {"NulEndsThePiecesText", "STARTOFDATA\n1,2\0" "9,9\n3,4\n"s, {{1, 2}, {3, 4}}},
+    {"NulFirstMakesAnEmptyLine", "STARTOFDATA\n\0" "5,6\n3,4\n"s, {{3, 4}}},
+    {"NulHidesAMarker", "START\0" "OFDATA\nSTARTOFDATA\nEND\0" "OFDATA\n1,2\n"s, {{0, 0}, {1, 2}}},
+    // 0xA0 and 0x85 are white space in some character sets, not here; 0xE9 is Latin-1 e-acute.
+    {"EightBitCharacters",
+     "Bohrbild \xE9t\xE9 \xFC\xE4\nSTARTOFDATA \xB0\n; \xFC" "ber\n\xA0" "1,2\xA0\n\x85" "3,4\n5,6\xFF\n\xA0\n",
+     {{0, 2}, {0, 4}, {5, 6}, {0, 0}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, PointFileCases, ::testing::ValuesIn(FILE_CASES),
+                         case_name<FileCase>);
+
+// ---- the two failures ----
+
+TEST_F(PointFileTest, MissingFileGivesMessageAndToneAndNoPoints) {
+    testing_support::StdoutCapture out;
+    vemra::read_point_file();
+    EXPECT_EQ(out.finish(), MISSING_MESSAGE);
+    expect_points({});
+    expect_one_error_tone();
+}
+
+// The 51st data line: the message naming 50, the tone, and exit status 1. The host's quit
+// throws, so the state at the exit can be looked at.
+struct TooManyCase {
+    const char* name;
+    std::string file;
+};
+void PrintTo(const TooManyCase& c, std::ostream* os) { *os << c.name; }
+
+class TooManyPoints : public PointFileTest, public ::testing::WithParamInterface<TooManyCase> {};
+
+TEST_P(TooManyPoints, EndsTheProgramWithStatusOne) {
+    testing_support::write_file("VEMRA.DAT", GetParam().file);
+    testing_support::StdoutCapture out;
+    const int free_fd = lowest_free_fd();
+    int status = -1;
+    try {
+        vemra::read_point_file();
+    } catch (const testing_support::ThrowingReplayHost::ProgramExit& e) {
+        status = e.status;
+    }
+    EXPECT_EQ(lowest_free_fd(), free_fd) << "the point file is still open";
+    EXPECT_EQ(out.finish(), TOO_MANY_MESSAGE);
+    EXPECT_EQ(status, 1);
+    expect_points(data_points(50));
+    expect_one_error_tone();
+}
+
+const TooManyCase TOO_MANY_CASES[] = {
+    {"FiftyOneLines", "STARTOFDATA\n" + data_lines(51) + "ENDOFDATA\n"},
+    {"FiftyOneLinesNoEndMarker", "STARTOFDATA\n" + data_lines(51)},
+    {"FiftyFirstAfterCommentsAndBlanks", "STARTOFDATA\n" + data_lines(50) + "; next\n\n  \n" + "1,1\n"},
+    {"FiftyFirstIsNotANumber", "STARTOFDATA\n" + data_lines(50) + "x\n"},
+    {"ManyMore", "STARTOFDATA\n" + data_lines(200)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, TooManyPoints, ::testing::ValuesIn(TOO_MANY_CASES),
+                         case_name<TooManyCase>);
+
+// The real exit: status 1, and nothing but the message on standard output.
+TEST_F(PointFileTest, TooManyPointsExitsTheProcessWithStatusOne) {
+    GTEST_FLAG_SET(death_test_style, "fast");  // the child must see this fixture's directory
+    testing_support::write_file("VEMRA.DAT", "STARTOFDATA\n" + data_lines(51));
+    const auto out_path = dir_.path() / "stdout.txt";
+    std::fflush(stdout);
+    EXPECT_EXIT(
+        {
+            if (std::freopen(out_path.c_str(), "w", stdout) == nullptr) std::abort();
+            pc::replay::ReplayHost replay({}, {});
+            pc::set_host(&replay);
+            vemra::read_point_file();
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(testing_support::read_file(out_path), TOO_MANY_MESSAGE);
+}
+
+// ---- the pieces of the reader ----
+
+struct TrimCase {
+    const char* name;
+    std::string in;
+    std::string out;
+};
+void PrintTo(const TrimCase& c, std::ostream* os) { *os << c.name; }
+
+class TrimLine : public ::testing::TestWithParam<TrimCase> {};
+
+TEST_P(TrimLine, RemovesTheSixWhiteSpaceCharactersAtBothEnds) {
+    std::string buf = GetParam().in;
+    buf.push_back('\0');
+    vemra::trim_line(buf.data());
+    EXPECT_EQ(std::string(buf.c_str()), GetParam().out);
+}
+
+const TrimCase TRIM_CASES[] = {
+    {"Nothing", "1,2", "1,2"},
+    {"Empty", "", ""},
+    {"OnlyWhite", " \t\n\v\f\r", ""},
+    {"BothEnds", " \t 1 , 2 \r\n", "1 , 2"},
+    {"InnerWhiteKept", "a \t b", "a \t b"},
+    {"EightBitIsNotWhite", "\xA0 x \x85", "\xA0 x \x85"},
+    {"OneCharacter", "x", "x"},
+    {"LeadingOnly", "\v\fx", "x"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, TrimLine, ::testing::ValuesIn(TRIM_CASES),
+                         case_name<TrimCase>);
+
+struct NumberCase {
+    std::string text;
+    double value;
+};
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
+class StringToDouble : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(StringToDouble, ReadsTheLongestDecimalPrefix) {
+    const double v = vemra::string_to_double(GetParam().text.c_str());
+    EXPECT_EQ(v, GetParam().value) << '"' << GetParam().text << '"';
+    EXPECT_EQ(std::signbit(v), std::signbit(GetParam().value)) << '"' << GetParam().text << '"';
+}
+
+const NumberCase NUMBER_CASES[] = {
+    {"1.5", 1.5},
+    {"-5.5", -5.5},
+    {"+3", 3},
+    {" \t\n\v\f\r7", 7},
+    {".5", 0.5},
+    {"5.", 5},
+    {"-.5e1", -5},
+    {"1e3", 1000},
+    {"1E+3", 1000},
+    {"25e-1", 2.5},
+    {"1e", 1},
+    {"1e+", 1},
+    {"1.5.5", 1.5},
+    {"12abc", 12},
+    {"0.1", 0.1},
+    {"123456789012345678901234567890", 123456789012345678901234567890.0},
+    {"-0", -0.0},
+    {"", 0},
+    {"-", 0},
+    {"+", 0},
+    {".", 0},
+    {"-.e5", 0},
+    {"e5", 0},
+    {"abc", 0},
+    {"- 1", 0},
+    {"\xA0" "1", 0},
+    {"0x10", 0},
+    {"0X1p3", 0},
+    {"inf", 0},
+    {"-INFINITY", 0},
+    {"nan", 0},
+    {"1e400", INF},
+    {"-1e400", -INF},
+    {"1e99999999999999999999999", INF},
+    {"0.000001e-400", 0},
+    {"-1e-400", -0.0},
+    {"100000e-330", 0},  // 1e-325, below half the smallest double
+    {"1e-323", 9.8813129168249309e-324},
+    {"1.7976931348623157e308", 1.7976931348623157e308},
+    {"4.9406564584124654e-324", 4.9406564584124654e-324},
+    {"0e99999999", 0},
+    // Out of range either way, told apart by all the digits, not the exponent alone.
+    {"1" + std::string(350, '0') + "e-10", INF},
+    {"0." + std::string(30, '0') + "1e340", INF},
+    {"-0." + std::string(30, '0') + "1e-300", -0.0},
+    {"0." + std::string(300, '0') + "1e-5", 1e-306},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, StringToDouble, ::testing::ValuesIn(NUMBER_CASES));
+
+}  // namespace

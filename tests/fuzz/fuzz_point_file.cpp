@@ -1,0 +1,138 @@
+// libFuzzer target for the point file reader: any bytes as VEMRA.DAT. The reader must
+// neither crash nor reach undefined behaviour, must keep to the table, and on too many
+// points must end the program with status 1 after closing its file. Each input also goes to string_to_double, which must agree
+// bit for bit with the C library's strtod on every plain decimal text.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "control/point_file.hpp"
+#include "geometry/points.hpp"
+#include "platform/host.hpp"
+#include "platform/machine.hpp"
+
+namespace {
+
+struct ProgramExit {
+    int status;
+};
+
+// A virtual clock (the error tone takes no real time) and an exit the target can catch.
+class FuzzHost final : public pc::Host {
+public:
+    void set_mode(int) override {}
+    bool present(const pc::Frame&) override { return true; }
+    pc::MouseSample read_mouse() override { return {}; }
+    void warp_mouse(int, int) override {}
+    bool key_waiting() override { return false; }
+    int read_key() override { return 27; }
+    void tone(double) override {}
+    std::int32_t millis() override { return clock_++; }
+    void quit(int status) override { throw ProgramExit{status}; }
+
+private:
+    std::int32_t clock_ = 0;
+};
+
+FuzzHost fuzz_host;
+std::string fuzz_dir;
+int start_dir = -1;
+
+void remove_fuzz_dir() {
+    if (chdir("/") == 0) {
+        std::remove((fuzz_dir + "/" + vemra::POINT_FILE_NAME).c_str());
+        rmdir(fuzz_dir.c_str());
+    }
+}
+
+[[noreturn]] void fail(const char* why) {
+    std::fprintf(stderr, "fuzz_point_file: %s\n", why);
+    std::abort();
+}
+
+// The lowest free file descriptor: it moves if the reader leaves its file open.
+int lowest_free_fd() {
+    const int fd = dup(STDERR_FILENO);
+    if (fd < 0) fail("dup failed");
+    close(fd);
+    return fd;
+}
+
+bool is_white(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// Texts where strtod reads more than the plain decimal form: infinities, NaNs, hex.
+bool strtod_reads_more(const char* s) {
+    while (is_white(*s)) ++s;
+    if (*s == '+' || *s == '-') ++s;
+    if (strncasecmp(s, "inf", 3) == 0 || strncasecmp(s, "nan", 3) == 0) return true;
+    return s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
+}
+
+void check_number(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size < 400 ? size : 400);
+    if (strtod_reads_more(text.c_str())) return;
+    const double ours = vemra::string_to_double(text.c_str());
+    const double theirs = std::strtod(text.c_str(), nullptr);
+    if (std::memcmp(&ours, &theirs, sizeof ours) != 0) {
+        std::fprintf(stderr, "string_to_double %.17g, strtod %.17g\n", ours, theirs);
+        fail("string_to_double disagrees with strtod");
+    }
+}
+
+void check_file(const std::uint8_t* data, std::size_t size) {
+    // In the private directory only while the input runs: libFuzzer's own paths
+    // (corpus, artifacts) may be relative to where it was started.
+    if (chdir(fuzz_dir.c_str()) != 0) fail("cannot enter the private directory");
+    // A new file each time: rewriting one in place makes ext4 flush it on every close.
+    std::remove(vemra::POINT_FILE_NAME);
+    std::FILE* f = std::fopen(vemra::POINT_FILE_NAME, "wb");
+    if (f == nullptr || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) fail("cannot write VEMRA.DAT");
+
+    vemra::point_count = 0;
+    vemra::raw_points.fill({});
+    const int free_fd = lowest_free_fd();
+    int status = -1;
+    try {
+        vemra::read_point_file();
+    } catch (const ProgramExit& e) {
+        status = e.status;
+    }
+    if (status != -1 && status != 1) fail("exit with a status other than 1");
+    if (status == 1 && vemra::point_count != vemra::MAX_POINTS) fail("exit before the table was full");
+    if (vemra::point_count < 0 || vemra::point_count > vemra::MAX_POINTS) fail("point_count out of range");
+    for (const vemra::PointRec& p : vemra::raw_points) {
+        if (std::isnan(p.x) || std::isnan(p.y)) fail("a point read as NaN");
+        if (p.r != 0.0 || p.ang != 0.0) fail("the reader touched r or ang");
+    }
+    if (pc::speaker_state().sounding) fail("the speaker is left on");
+    if (lowest_free_fd() != free_fd) fail("the point file was left open");
+    if (fchdir(start_dir) != 0) fail("cannot go back to the start directory");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // One private directory for the whole run, for VEMRA.DAT.
+    // In memory where there is a tmpfs: a file written per input is the main cost.
+    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string templ = std::string(base) + "/vemra-fuzz-XXXXXX";
+    start_dir = open(".", O_RDONLY | O_DIRECTORY);
+    if (start_dir < 0 || mkdtemp(templ.data()) == nullptr) fail("cannot make a private directory");
+    fuzz_dir = templ;
+    std::atexit(remove_fuzz_dir);
+    pc::set_host(&fuzz_host);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    check_file(data, size);
+    check_number(data, size);
+    return 0;
+}

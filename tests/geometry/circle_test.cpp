@@ -1,0 +1,249 @@
+// The circle through three points, by compass-and-ruler construction.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <ostream>
+#include <string>
+
+#include "geometry/circle.hpp"
+#include "geometry/points.hpp"
+
+namespace {
+
+// Test names from the cases' own names.
+template <class Case>
+std::string case_name(const ::testing::TestParamInfo<Case>& param_info) {
+    return param_info.param.name;
+}
+
+constexpr double TOL = 1e-9;
+
+class CircleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const double pi = std::acos(-1.0);
+        vemra::deg_per_rad = 180.0 / pi;
+        vemra::rad_per_deg = pi / 180.0;
+    }
+};
+
+struct Circle {
+    double cx = 0, cy = 0, radius = 0;
+};
+
+Circle through(double x1, double y1, double x2, double y2, double x3, double y3) {
+    Circle c;
+    vemra::circle_through_points(x1, y1, x2, y2, x3, y3, c.cx, c.cy, c.radius);
+    return c;
+}
+
+struct CircleCase {
+    const char* name;
+    std::array<double, 6> pts;
+    double cx, cy, radius;
+};
+void PrintTo(const CircleCase& c, std::ostream* os) { *os << c.name; }
+
+class CircleExamples : public CircleTest, public ::testing::WithParamInterface<CircleCase> {};
+
+// Every order of the three points gives the same circle; the radius is the distance of
+// the first of them from the centre.
+TEST_P(CircleExamples, CentreAndRadiusInEveryOrder) {
+    const CircleCase& c = GetParam();
+    std::array<int, 3> order{0, 1, 2};
+    do {
+        const auto& p = c.pts;
+        const int a = order[0], b = order[1], d = order[2];
+        const Circle got = through(p[2 * a], p[2 * a + 1], p[2 * b], p[2 * b + 1], p[2 * d], p[2 * d + 1]);
+        const std::string what = std::string(c.name) + " order " + std::to_string(a) + std::to_string(b) + std::to_string(d);
+        EXPECT_NEAR(got.cx, c.cx, TOL) << what;
+        EXPECT_NEAR(got.cy, c.cy, TOL) << what;
+        EXPECT_NEAR(got.radius, c.radius, TOL) << what;
+        EXPECT_EQ(got.radius, std::sqrt((p[2 * a] - got.cx) * (p[2 * a] - got.cx) +
+                                        (p[2 * a + 1] - got.cy) * (p[2 * a + 1] - got.cy)))
+            << what;
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
+const CircleCase CIRCLE_CASES[] = {
+    {"RightAngleAtOrigin", {0, 0, 10, 0, 0, 10}, 5, 5, std::sqrt(50.0)},
+    {"UnitCircle", {1, 0, 0, 1, -1, 0}, 0, 0, 1},
+    {"RadiusFive", {3, 4, -4, 3, 0, -5}, 0, 0, 5},
+    {"OffOrigin", {110, 20, 100, 30, 90, 20}, 100, 20, 10},
+    {"Obtuse", {-7, 1, 7, 1, 0, 2}, 0, -23, 25},
+};
+
+INSTANTIATE_TEST_SUITE_P(Triples, CircleExamples, ::testing::ValuesIn(CIRCLE_CASES),
+                         case_name<CircleCase>);
+
+TEST_F(CircleTest, ChordBisectorPointsAreTheApexesClockwiseSideFirst) {
+    double px, py, qx, qy;
+    vemra::chord_bisector_points(0, 0, 10, 0, px, py, qx, qy);
+    const double h = 10 * std::sqrt(3.0) / 2;  // 8.660...
+    EXPECT_NEAR(px, 5, TOL);
+    EXPECT_NEAR(py, -h, TOL);
+    EXPECT_NEAR(qx, 5, TOL);
+    EXPECT_NEAR(qy, h, TOL);
+
+    // Reversed chord: the clockwise side of the direction from the first end is now above.
+    vemra::chord_bisector_points(10, 0, 0, 0, px, py, qx, qy);
+    EXPECT_NEAR(px, 5, TOL);
+    EXPECT_NEAR(py, h, TOL);
+    EXPECT_NEAR(qx, 5, TOL);
+    EXPECT_NEAR(qy, -h, TOL);
+}
+
+TEST_F(CircleTest, CircleIntersectionsOfCrossingAndTouchingCircles) {
+    double x1, y1, x2, y2;
+    // Radii 5 and 5 about (0, 0) and (8, 0) meet at (4, -3) and (4, 3).
+    vemra::circle_intersections(0, 0, 5, 8, 0, 5, x1, y1, x2, y2);
+    EXPECT_NEAR(x1, 4, TOL);
+    EXPECT_NEAR(y1, -3, TOL);
+    EXPECT_NEAR(x2, 4, TOL);
+    EXPECT_NEAR(y2, 3, TOL);
+    // Unequal radii: 3-4-5 triangle on the y axis, B straight above A.
+    vemra::circle_intersections(0, 0, 3, 0, 5, 4, x1, y1, x2, y2);
+    EXPECT_NEAR(x1, 3 * 4.0 / 5, TOL);
+    EXPECT_NEAR(y1, 3 * 3.0 / 5, TOL);
+    EXPECT_NEAR(x2, -3 * 4.0 / 5, TOL);
+    EXPECT_NEAR(y2, 3 * 3.0 / 5, TOL);
+    // Touching circles: the touching point twice.
+    vemra::circle_intersections(0, 0, 3, 5, 0, 2, x1, y1, x2, y2);
+    EXPECT_NEAR(x1, 3, TOL);
+    EXPECT_NEAR(y1, 0, TOL);
+    EXPECT_NEAR(x2, 3, TOL);
+    EXPECT_NEAR(y2, 0, TOL);
+}
+
+TEST_F(CircleTest, LineIntersection) {
+    double x = -1, y = -1;
+    // x = 5 and x = 15: parallel.
+    EXPECT_EQ(vemra::line_intersection(5, 0, 5, 10, 15, -3, 15, 7, x, y), 0);
+    EXPECT_EQ(x, 0.0);
+    EXPECT_EQ(y, 0.0);
+    EXPECT_EQ(vemra::line_intersection(0, 1, 4, 1, 2, 6, 9, 6, x, y), 0);
+    EXPECT_EQ(vemra::line_intersection(0, 0, 1, 1, 0, 2, 2, 0, x, y), 1);
+    EXPECT_NEAR(x, 1, TOL);
+    EXPECT_NEAR(y, 1, TOL);
+    EXPECT_EQ(vemra::line_intersection(5, 0, 5, 10, -3, 7, 20, 7, x, y), 1);
+    EXPECT_NEAR(x, 5, TOL);
+    EXPECT_NEAR(y, 7, TOL);
+}
+
+TEST(ClampUnit, CapsAtOneEitherWay) {
+    EXPECT_EQ(vemra::clamp_unit(0.5), 0.5);
+    EXPECT_EQ(vemra::clamp_unit(-0.25), -0.25);
+    EXPECT_EQ(vemra::clamp_unit(0.0), 0.0);
+    EXPECT_EQ(vemra::clamp_unit(1.0), 1.0);
+    EXPECT_EQ(vemra::clamp_unit(1.0000001), 1.0);
+    EXPECT_EQ(vemra::clamp_unit(-1.0), -1.0);
+    EXPECT_EQ(vemra::clamp_unit(-7.0), -1.0);
+    EXPECT_EQ(vemra::clamp_unit(std::numeric_limits<double>::infinity()), 1.0);
+    EXPECT_TRUE(std::isnan(vemra::clamp_unit(std::numeric_limits<double>::quiet_NaN())));
+}
+
+// Independent reference: the circumcentre from the perpendicular-bisector equations,
+// in long double.
+void circumcentre(long double ax, long double ay, long double bx, long double by, long double cx, long double cy,
+                  long double& ux, long double& uy) {
+    const long double d = 2 * (ax * (by - cy) + bx * (cy - ay) + cx * (ay - by));
+    const long double a2 = ax * ax + ay * ay, b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
+    ux = (a2 * (by - cy) + b2 * (cy - ay) + c2 * (ay - by)) / d;
+    uy = (a2 * (cx - bx) + b2 * (ax - cx) + c2 * (bx - ax)) / d;
+}
+
+// Well-conditioned triples: three points on a circle of the screen's size, at least 30
+// degrees apart from each other along it.
+TEST_F(CircleTest, AgreesWithTheCircumcentreOnRandomTriples) {
+    std::mt19937_64 rng(20240611);
+    std::uniform_real_distribution<double> centre(-400, 400), radius(0.5, 600), turn(0, 360);
+    double worst = 0;  // centre error as a fraction of the radius
+    for (int n = 0; n < 10000; ++n) {
+        const double cx = centre(rng), cy = centre(rng), r = radius(rng);
+        std::array<double, 3> a;
+        do {
+            for (double& t : a) t = turn(rng);
+        } while ([&] {
+            for (int i = 0; i < 3; ++i) {
+                double gap = std::fabs(a[static_cast<std::size_t>(i)] - a[static_cast<std::size_t>((i + 1) % 3)]);
+                gap = std::min(gap, 360 - gap);
+                if (gap < 30) return true;
+            }
+            return false;
+        }());
+        std::array<double, 6> p;
+        for (std::size_t i = 0; i < 3; ++i) {
+            const double t = a[i] * std::acos(-1.0) / 180;
+            p[2 * i] = cx + r * std::cos(t);
+            p[2 * i + 1] = cy + r * std::sin(t);
+        }
+        std::array<long double, 6> lp;
+        for (std::size_t i = 0; i < 6; ++i) lp[i] = static_cast<long double>(p[i]);
+        long double ux, uy;
+        circumcentre(lp[0], lp[1], lp[2], lp[3], lp[4], lp[5], ux, uy);
+        const long double ur = std::sqrt((lp[0] - ux) * (lp[0] - ux) + (lp[1] - uy) * (lp[1] - uy));
+        const Circle got = through(p[0], p[1], p[2], p[3], p[4], p[5]);
+        const long double err = std::hypot(static_cast<long double>(got.cx) - ux, static_cast<long double>(got.cy) - uy) / ur;
+        const long double rerr = std::fabs(static_cast<long double>(got.radius) - ur) / ur;
+        ASSERT_LE(err, TOL) << "triple " << n << ": (" << p[0] << ", " << p[1] << ") (" << p[2] << ", " << p[3]
+                            << ") (" << p[4] << ", " << p[5] << ")";
+        ASSERT_LE(rerr, TOL) << "triple " << n;
+        worst = std::max({worst, static_cast<double>(err), static_cast<double>(rerr)});
+    }
+    std::printf("worst centre or radius error over 10000 triples: %.3g of the radius\n", worst);
+    RecordProperty("worst_relative_error", std::to_string(worst));
+}
+
+// ---- picks the construction cannot handle: no trap, and what it gives ----
+
+// A zero-length chord makes both half-angle quotients 0 / 0: the construction yields no
+// number, and says so with NaN rather than by dividing by zero.
+TEST_F(CircleTest, RepeatedPickGivesNaNWithoutDividingByZero) {
+    const std::array<std::array<double, 6>, 4> cases{{
+        {1, 1, 1, 1, 4, 5},
+        {1, 1, 4, 5, 4, 5},
+        {2, 2, 2, 2, 2, 2},
+        {0, 0, 0, 0, 3, 0},
+    }};
+    for (const auto& p : cases) {
+        const Circle got = through(p[0], p[1], p[2], p[3], p[4], p[5]);
+        EXPECT_TRUE(std::isnan(got.cx) && std::isnan(got.cy) && std::isnan(got.radius))
+            << got.cx << " " << got.cy << " " << got.radius;
+    }
+    double x1, y1, x2, y2;
+    vemra::circle_intersections(3, 4, 0, 3, 4, 0, x1, y1, x2, y2);
+    EXPECT_TRUE(std::isnan(x1) && std::isnan(y1) && std::isnan(x2) && std::isnan(y2));
+}
+
+// On one horizontal line the two bisectors are exactly parallel: centre (0, 0), and the
+// radius is the first pick's distance from the frame origin.
+TEST_F(CircleTest, CollinearPicksOnAHorizontalLineGiveTheOrigin) {
+    const Circle got = through(2, 3, 5, 3, 9, 3);
+    EXPECT_EQ(got.cx, 0.0);
+    EXPECT_EQ(got.cy, 0.0);
+    EXPECT_EQ(got.radius, std::sqrt(13.0));
+}
+
+// On other lines rounding usually leaves the bisectors just off parallel: the centre is
+// either the (0, 0) of exactly parallel ones or very far off, never near the picks.
+TEST_F(CircleTest, CollinearPicksElsewhereGiveNoCentreNearThem) {
+    const std::array<std::array<double, 6>, 4> cases{{
+        {3, 0, 3, 5, 3, 9},
+        {0, 0, 1, 1, 5, 5},
+        {-10, 20, 0, 0, 7, -14},
+        {1, 2, 2, 4, 3, 6},
+    }};
+    for (const auto& p : cases) {
+        const Circle got = through(p[0], p[1], p[2], p[3], p[4], p[5]);
+        const bool origin = got.cx == 0.0 && got.cy == 0.0;
+        EXPECT_TRUE(origin || std::hypot(got.cx, got.cy) > 1e6) << got.cx << " " << got.cy;
+        EXPECT_FALSE(std::isnan(got.radius));
+    }
+}
+
+}  // namespace

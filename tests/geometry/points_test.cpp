@@ -1,0 +1,293 @@
+// Frame operations over the point tables.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "geometry/points.hpp"
+
+namespace {
+
+// Test names from the cases' own names.
+template <class Case>
+std::string case_name(const ::testing::TestParamInfo<Case>& param_info) {
+    return param_info.param.name;
+}
+
+using vemra::PointRec;
+using vemra::point_count;
+
+constexpr double EPS = 1e-12;
+
+class FrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const double pi = std::acos(-1.0);
+        vemra::deg_per_rad = 180.0 / pi;
+        vemra::rad_per_deg = pi / 180.0;
+        point_count = 0;
+        vemra::points.fill({});
+        vemra::scratch_points.fill({});
+    }
+    void TearDown() override { point_count = 0; }
+
+    // Puts rows into points and sets point_count to their number.
+    static void load(const std::vector<PointRec>& rows) {
+        for (std::size_t i = 0; i < rows.size(); ++i) vemra::points[i] = rows[i];
+        point_count = static_cast<std::int16_t>(rows.size());
+    }
+};
+
+void expect_xy(const PointRec& p, double x, double y, const std::string& what) {
+    EXPECT_NEAR(p.x, x, EPS) << what;
+    EXPECT_NEAR(p.y, y, EPS) << what;
+}
+
+// ---- polar form ----
+
+struct PolarCase {
+    const char* name;
+    double x, y, r, ang;
+};
+void PrintTo(const PolarCase& c, std::ostream* os) { *os << c.name; }
+
+class PolarForm : public FrameTest, public ::testing::WithParamInterface<PolarCase> {};
+
+TEST_P(PolarForm, FillsRadiusAndAngle) {
+    const PolarCase& c = GetParam();
+    load({{c.x, c.y, 99.0, 99.0}});
+    vemra::polar_points(vemra::points);
+    EXPECT_NEAR(vemra::points[0].r, c.r, EPS);
+    EXPECT_NEAR(vemra::points[0].ang, c.ang, EPS);
+    EXPECT_EQ(vemra::points[0].x, c.x);
+    EXPECT_EQ(vemra::points[0].y, c.y);
+}
+
+const PolarCase POLAR_CASES[] = {
+    {"Origin", 0, 0, 0, 0},
+    // atan2 would say 180 and -180 for these; the zero test says 0.
+    {"OriginNegativeZeroX", -0.0, 0, 0, 0},
+    {"OriginBothNegativeZero", -0.0, -0.0, 0, 0},
+    {"NegativeXAxis", -5, 0, 5, 180},
+    {"NegativeYAxis", 0, -2, 2, -90},
+    {"PositiveYAxis", 0, 7, 7, 90},
+    {"ThreeFour", 3, 4, 5, 53.13010235415598},
+    {"ThirdQuadrant", -1, -1, std::sqrt(2.0), -135},
+};
+
+INSTANTIATE_TEST_SUITE_P(Points, PolarForm, ::testing::ValuesIn(POLAR_CASES),
+                         case_name<PolarCase>);
+
+TEST_F(FrameTest, PolarFormRunsOverEveryRowUpToTheCount) {
+    load({{3, 4, 0, 0}, {0, -2, 0, 0}, {-5, 0, 0, 0}});
+    vemra::points[3] = {1, 1, 42, 42};  // beyond the count
+    vemra::polar_points(vemra::points);
+    EXPECT_NEAR(vemra::points[0].r, 5, EPS);
+    EXPECT_NEAR(vemra::points[1].ang, -90, EPS);
+    EXPECT_NEAR(vemra::points[2].ang, 180, EPS);
+    EXPECT_EQ(vemra::points[3].r, 42);
+    EXPECT_EQ(vemra::points[3].ang, 42);
+}
+
+// ---- rotation ----
+
+struct RotateCase {
+    const char* name;
+    double angle;
+    double x, y;      // before
+    double nx, ny;    // after
+};
+void PrintTo(const RotateCase& c, std::ostream* os) { *os << c.name; }
+
+class Rotation : public FrameTest, public ::testing::WithParamInterface<RotateCase> {};
+
+TEST_P(Rotation, TurnsClockwiseAndKeepsThePolarForm) {
+    const RotateCase& c = GetParam();
+    load({{c.x, c.y, 11.0, 22.0}});
+    vemra::rotate_points(vemra::points, c.angle);
+    expect_xy(vemra::points[0], c.nx, c.ny, c.name);
+    EXPECT_EQ(vemra::points[0].r, 11.0);  // stale until polar_points runs
+    EXPECT_EQ(vemra::points[0].ang, 22.0);
+}
+
+const RotateCase ROTATE_CASES[] = {
+    {"By90TakesYAxisToXAxis", 90, 0, 1, 1, 0},
+    {"By90TakesXAxisToNegativeY", 90, 1, 0, 0, -1},
+    {"ByMinus90TakesNegativeYToXAxis", -90, 0, -1, 1, 0},
+    // Both new coordinates come from the old ones: (1, 2) by 90 is (2, -1).
+    {"By90BothFromOldValues", 90, 1, 2, 2, -1},
+    {"ByItsOwnAngleEndsOnXAxis", 53.13010235415598, 3, 4, 5, 0},
+    {"By180", 180, 2, -3, -2, 3},
+    {"ByZero", 0, -4, 6, -4, 6},
+};
+
+INSTANTIATE_TEST_SUITE_P(Angles, Rotation, ::testing::ValuesIn(ROTATE_CASES),
+                         case_name<RotateCase>);
+
+// ---- translation ----
+
+TEST_F(FrameTest, TranslateMovesXAndYOnlyAndMayWorkInPlace) {
+    load({{1, 2, 5, 6}, {-3, 4, 7, 8}});
+    vemra::translate_points(vemra::points, 1, -1, vemra::points);
+    expect_xy(vemra::points[0], 0, 3, "row 0");
+    expect_xy(vemra::points[1], -4, 5, "row 1");
+    EXPECT_EQ(vemra::points[0].r, 5);  // stale
+    EXPECT_EQ(vemra::points[1].ang, 8);
+}
+
+TEST_F(FrameTest, TranslateIntoAnotherTableLeavesItsPolarFormAndTheSource) {
+    load({{1, 2, 5, 6}});
+    vemra::scratch_points[0] = {0, 0, 70, 80};
+    vemra::translate_points(vemra::points, 10, 20, vemra::scratch_points);
+    expect_xy(vemra::scratch_points[0], -9, -18, "scratch");
+    EXPECT_EQ(vemra::scratch_points[0].r, 70);
+    EXPECT_EQ(vemra::scratch_points[0].ang, 80);
+    expect_xy(vemra::points[0], 1, 2, "source");
+}
+
+TEST_F(FrameTest, CopyCarriesAllFourFields) {
+    load({{1, 2, 3, 4}, {5, 6, 7, 8}});
+    vemra::scratch_points[2] = {9, 9, 9, 9};
+    vemra::copy_points(vemra::points, vemra::scratch_points);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(vemra::scratch_points[i].x, vemra::points[i].x);
+        EXPECT_EQ(vemra::scratch_points[i].y, vemra::points[i].y);
+        EXPECT_EQ(vemra::scratch_points[i].r, vemra::points[i].r);
+        EXPECT_EQ(vemra::scratch_points[i].ang, vemra::points[i].ang);
+    }
+    EXPECT_EQ(vemra::scratch_points[2].x, 9);  // beyond the count
+}
+
+// ---- alignment ----
+
+struct AlignCase {
+    const char* name;
+    double ox, oy, ax, ay;
+    std::vector<PointRec> before;
+    std::vector<PointRec> after;  // x and y
+};
+void PrintTo(const AlignCase& c, std::ostream* os) { *os << c.name; }
+
+class Align : public FrameTest, public ::testing::WithParamInterface<AlignCase> {};
+
+TEST_P(Align, MovesTheOriginAndTurnsTheAlignmentPointOntoTheXAxis) {
+    const AlignCase& c = GetParam();
+    load(c.before);
+    vemra::align_points(vemra::points, c.ox, c.oy, c.ax, c.ay, vemra::points);
+    for (std::size_t i = 0; i < c.after.size(); ++i)
+        expect_xy(vemra::points[i], c.after[i].x, c.after[i].y, std::string(c.name) + " row " + std::to_string(i));
+}
+
+const double R2 = std::sqrt(2.0);
+const double H = std::sqrt(0.5);
+
+const AlignCase ALIGN_CASES[] = {
+    {"DiagonalIs45Degrees", 1, 1, 2, 2, {{1, 1}, {2, 2}, {1, 2}, {0, 0}}, {{0, 0}, {R2, 0}, {H, H}, {-R2, 0}}},
+    // Straight down: theta -90, every point turns 90 degrees counter-clockwise.
+    {"StraightDown", 0, 0, 0, -3, {{0, -3}, {1, 0}, {0, 1}, {2, 2}}, {{3, 0}, {0, 1}, {-1, 0}, {-2, 2}}},
+    {"StraightDownFromAnotherOrigin", 5, 5, 5, 1, {{5, 5}, {5, 1}, {6, 5}}, {{0, 0}, {4, 0}, {0, 1}}},
+    {"BothPointsEqualOnlyTranslates", 2, 3, 2, 3, {{2, 3}, {5, 5}, {-1, 0}}, {{0, 0}, {3, 2}, {-3, -3}}},
+    {"AlongNegativeX", 0, 0, -2, 0, {{-2, 0}, {0, 1}}, {{2, 0}, {0, -1}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Frames, Align, ::testing::ValuesIn(ALIGN_CASES),
+                         case_name<AlignCase>);
+
+TEST_F(FrameTest, AlignIntoAnotherTableLeavesTheSource) {
+    load({{1, 1}, {2, 2}});
+    std::array<PointRec, 2> dst{};
+    vemra::align_points(vemra::points, 1, 1, 2, 2, dst);
+    expect_xy(dst[1], R2, 0, "dst");
+    expect_xy(vemra::points[1], 2, 2, "source");
+}
+
+// Align's result carries the r and ang that its work table held, not the source's.
+TEST_F(FrameTest, AlignLeavesTheWorkTablesStalePolarForm) {
+    load({{1, 1, 5, 6}, {2, 2, 7, 8}});
+    vemra::scratch_points[0].r = 111;
+    vemra::scratch_points[0].ang = 222;
+    vemra::scratch_points[1].r = 333;
+    vemra::scratch_points[1].ang = 444;
+    vemra::align_points(vemra::points, 1, 1, 2, 2, vemra::points);
+    EXPECT_EQ(vemra::points[0].r, 111);
+    EXPECT_EQ(vemra::points[0].ang, 222);
+    EXPECT_EQ(vemra::points[1].r, 333);
+    EXPECT_EQ(vemra::points[1].ang, 444);
+    vemra::polar_points(vemra::points);
+    EXPECT_NEAR(vemra::points[1].r, R2, EPS);
+    EXPECT_NEAR(vemra::points[1].ang, 0, EPS);
+}
+
+// ---- row counts ----
+
+struct Operation {
+    const char* name;
+    std::function<void(vemra::PointTable src, vemra::PointTable dst)> run;
+};
+
+const Operation OPERATIONS[] = {
+    {"copy", [](vemra::PointTable s, vemra::PointTable d) { vemra::copy_points(s, d); }},
+    {"translate", [](vemra::PointTable s, vemra::PointTable d) { vemra::translate_points(s, 3, 4, d); }},
+    {"polar", [](vemra::PointTable s, vemra::PointTable) { vemra::polar_points(s); }},
+    {"rotate", [](vemra::PointTable s, vemra::PointTable) { vemra::rotate_points(s, 30); }},
+    {"align", [](vemra::PointTable s, vemra::PointTable d) { vemra::align_points(s, 1, 2, 4, 6, d); }},
+};
+
+bool same(const PointRec& a, const PointRec& b) {
+    return a.x == b.x && a.y == b.y && a.r == b.r && a.ang == b.ang;
+}
+
+TEST_F(FrameTest, WithNoPointsNothingChanges) {
+    for (const Operation& op : OPERATIONS) {
+        std::array<PointRec, 4> src{{{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 1, 2, 3}, {4, 5, 6, 7}}};
+        std::array<PointRec, 4> dst{{{-1, -2, -3, -4}, {-5, -6, -7, -8}, {-9, -1, -2, -3}, {-4, -5, -6, -7}}};
+        const auto src0 = src, dst0 = dst;
+        vemra::scratch_points.fill({12, 13, 14, 15});
+        const auto scratch0 = vemra::scratch_points;
+        point_count = 0;
+        op.run(src, dst);
+        for (std::size_t i = 0; i < src.size(); ++i) {
+            EXPECT_TRUE(same(src[i], src0[i])) << op.name << " src row " << i;
+            EXPECT_TRUE(same(dst[i], dst0[i])) << op.name << " dst row " << i;
+        }
+        for (std::size_t i = 0; i < scratch0.size(); ++i)
+            EXPECT_TRUE(same(vemra::scratch_points[i], scratch0[i])) << op.name << " scratch row " << i;
+    }
+}
+
+// A count larger than the tables given, or negative, never reaches past their ends.
+TEST_F(FrameTest, RowCountIsClampedToTheTables) {
+    for (const std::int16_t count : {std::int16_t{100}, std::int16_t{-1}}) {
+        for (const Operation& op : OPERATIONS) {
+            std::array<PointRec, 5> src{{{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 1, 2, 3}, {4, 5, 6, 7}, {8, 9, 1, 2}}};
+            std::array<PointRec, 5> dst{};
+            const auto src0 = src, dst0 = dst;
+            point_count = count;
+            op.run(std::span(src).first(3), std::span(dst).first(2));
+            for (std::size_t i = 3; i < src.size(); ++i)
+                EXPECT_TRUE(same(src[i], src0[i])) << op.name << " count " << count << " src row " << i;
+            for (std::size_t i = 2; i < dst.size(); ++i)
+                EXPECT_TRUE(same(dst[i], dst0[i])) << op.name << " count " << count << " dst row " << i;
+            if (count < 0) {
+                for (std::size_t i = 0; i < src.size(); ++i)
+                    EXPECT_TRUE(same(src[i], src0[i])) << op.name << " count " << count << " src row " << i;
+            }
+        }
+    }
+}
+
+// ---- distance ----
+
+TEST(PointDistance, IsSymmetricAndZeroToItself) {
+    EXPECT_EQ(vemra::point_distance(3, 4, 3, 4), 0.0);
+    EXPECT_EQ(vemra::point_distance(0, 0, 3, 4), 5.0);
+    EXPECT_EQ(vemra::point_distance(3, 4, 0, 0), 5.0);
+    EXPECT_EQ(vemra::point_distance(-1, 2, 5, -6), vemra::point_distance(5, -6, -1, 2));
+    EXPECT_EQ(vemra::point_distance(-1, 2, 5, -6), 10.0);
+}
+
+}  // namespace

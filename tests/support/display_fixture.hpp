@@ -1,0 +1,71 @@
+// A fresh emulated PC with the display set up as start-up leaves it, and the system's
+// globals back at their start-up values (they outlive a test in one process).
+#pragma once
+
+#include <cmath>
+#include <cstdlib>
+#include <initializer_list>
+#include <utility>
+
+#include "geometry/points.hpp"
+#include "interaction/menu.hpp"
+#include "interaction/mouse.hpp"
+#include "interaction/pick.hpp"
+#include "platform/machine.hpp"
+#include "screen/display.hpp"
+#include "screen/plot.hpp"
+#include "support/machine_fixture.hpp"
+
+namespace testing_support {
+
+class DisplayTest : public MachineTest {
+protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        vemra::raw_points.fill({});
+        vemra::points.fill({});
+        vemra::scratch_points.fill({});
+        vemra::point_count = 0;
+        vemra::plot_count = 0;
+        const double pi = std::acos(-1.0);
+        vemra::deg_per_rad = 180.0 / pi;
+        vemra::rad_per_deg = pi / 180.0;
+        vemra::snap_on = 1;
+        vemra::last_label_colour = 2;
+        vemra::mouse_click = {};
+        vemra::mouse_regs = {};
+        vemra::menu_cursor = {};
+        vemra::data_box = {};
+        vemra::x_scale = vemra::y_scale = 1.0;
+        release_menu_image();
+        vemra::set_text_mode();
+        vemra::init_display();
+    }
+    void TearDown() override {
+        release_menu_image();
+        MachineTest::TearDown();
+    }
+
+    // Puts the points into `points` and sets both counts to their number.
+    static void use_points(std::initializer_list<std::pair<double, double>> xy) {
+        std::size_t i = 0;
+        for (const auto& [x, y] : xy) vemra::points[i++] = vemra::PointRec{x, y, 0.0, 0.0};
+        vemra::point_count = vemra::plot_count = static_cast<std::int16_t>(i);
+    }
+
+    // A new script; the host's pointer starts where the driver has the cursor.
+    void start_script(const char* text) {
+        use_script(text);
+        pc::host().warp_mouse(pc::mouse_state().x, pc::mouse_state().y);
+    }
+
+private:
+    // init_display allocates the panel's buffer for the whole run; a test run makes many.
+    static void release_menu_image() {
+        std::free(vemra::menu_image);
+        vemra::menu_image = nullptr;
+        vemra::menu_image_size = 0;
+    }
+};
+
+}  // namespace testing_support
