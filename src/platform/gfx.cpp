@@ -1,5 +1,6 @@
 // Graphics services on a 640 x 480 framebuffer of 4-bit colour indexes.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -38,6 +39,16 @@ struct GfxState {
     double cur_x = 0.0;  // current position, world units
     double cur_y = 0.0;
 };
+
+// Byte b of kSpreadBits[v] is 1 where bit 7 - b of v is set: a glyph row in memory order.
+constexpr std::array<std::uint64_t, 256> kSpreadBits = [] {
+    std::array<std::uint64_t, 256> t{};
+    for (unsigned v = 0; v < 256; ++v)
+        for (unsigned b = 0; b < 8; ++b)
+            if ((v >> (7 - b)) & 1u) t[v] |= std::uint64_t{1} << (8 * b);
+    return t;
+}();
+static_assert(std::endian::native == std::endian::little, "glyph rows are spread for a little-endian machine");
 
 GfxState power_on_state() {
     GfxState s;
@@ -197,8 +208,17 @@ void get_image(long x1, long y1, long x2, long y2, void* buffer, std::size_t cap
     out[4] = static_cast<std::uint8_t>(sh & 0xFF);
     out[5] = static_cast<std::uint8_t>(sh >> 8);
     std::uint8_t* p = out + kImageHeader;
-    for (long y = y1; y < y1 + sh; ++y)
-        for (long x = x1; x < x1 + sw; ++x) *p++ = pixel_at(static_cast<int>(x), static_cast<int>(y));
+    // Row by row: the part on the screen copied, the rest stored as colour 0.
+    const long l = std::clamp(x1, 0L, static_cast<long>(SCREEN_WIDTH)), r = std::clamp(x1 + sw, 0L, static_cast<long>(SCREEN_WIDTH));
+    for (long y = y1; y < y1 + sh; ++y, p += sw) {
+        if (y < 0 || y >= SCREEN_HEIGHT || l >= r) {
+            std::memset(p, 0, static_cast<std::size_t>(sw));
+            continue;
+        }
+        std::memset(p, 0, static_cast<std::size_t>(l - x1));
+        std::memcpy(p + (l - x1), &g.screen.pixels[static_cast<std::size_t>(y * SCREEN_WIDTH + l)], static_cast<std::size_t>(r - l));
+        std::memset(p + (r - x1), 0, static_cast<std::size_t>(x1 + sw - r));
+    }
 }
 
 void put_image(long x, long y, const void* buffer, std::size_t capacity, std::int16_t action) {
@@ -328,9 +348,16 @@ void gfx_out_text(const char* text) {
         const long py = (static_cast<long>(g.text_row) - 1) * GLYPH_HEIGHT;
         if (px >= SCREEN_WIDTH || px + GLYPH_WIDTH <= 0 || py >= SCREEN_HEIGHT || py + GLYPH_HEIGHT <= 0) continue;
         const std::uint8_t* rows = glyph_rows(static_cast<unsigned char>(*text));
+        const bool whole = px >= 0 && px + GLYPH_WIDTH <= SCREEN_WIDTH && py >= 0 && py + GLYPH_HEIGHT <= SCREEN_HEIGHT;
         for (int r = 0; r < GLYPH_HEIGHT; ++r) {
             const unsigned bits = rows != nullptr ? rows[r] : 0u;
-            for (int b = 0; b < GLYPH_WIDTH; ++b) put_pixel(px + b, py + r, ((bits >> (7 - b)) & 1u) ? c : 0);
+            if (whole) {
+                // Eight pixels at once: the glyph row's bits spread to bytes, times the colour.
+                const std::uint64_t eight = kSpreadBits[bits] * c;
+                std::memcpy(&g.screen.pixels[static_cast<std::size_t>((py + r) * SCREEN_WIDTH + px)], &eight, sizeof eight);
+            } else {
+                for (int b = 0; b < GLYPH_WIDTH; ++b) put_pixel(px + b, py + r, ((bits >> (7 - b)) & 1u) ? c : 0);
+            }
         }
     }
     mark_dirty();

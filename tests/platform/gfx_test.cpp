@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "platform/machine.hpp"
 #include "screen/gfx.hpp"
 #include "support/machine_fixture.hpp"
+#include "support/unifont.hpp"
 
 namespace {
 
@@ -180,20 +180,7 @@ TEST_F(GfxTest, RectanglesClipToTheScreen) {
     EXPECT_EQ(count_colour(2), (479 - static_cast<int>(py_of(0)) + 1) + static_cast<int>(px_of(0)));
 }
 
-// The glyph bits of a character, read straight from the font file the table is made from.
-std::vector<unsigned> unifont_rows(unsigned code) {
-    std::ifstream in("/usr/share/unifont/unifont.hex");
-    char key[8];
-    std::snprintf(key, sizeof key, "%04X:", code);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(key, 0) == 0 && line.size() == 5 + 32) {
-            std::vector<unsigned> rows;
-            for (int r = 0; r < 16; ++r) rows.push_back(std::stoul(line.substr(5 + 2 * r, 2), nullptr, 16));
-            return rows;
-        }
-    }
-    return {};
-}
+using testing_support::unifont_rows;
 
 TEST_F(GfxTest, TextGoesIntoItsCellWithTheGlyphBitsAndBlanksTheRest) {
     struct Case {

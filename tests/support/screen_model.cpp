@@ -89,10 +89,12 @@ void ScreenModel::label_px(long x, long y, std::string_view text, std::uint8_t c
     return ::testing::AssertionFailure() << count << " pixels differ:" << diffs.str();
 }
 
-::testing::AssertionResult label_shown_at(long x, long y, std::string_view text, std::uint8_t colour) {
+::testing::AssertionResult label_shown_at(long x, long y, std::string_view text, std::uint8_t colour,
+                                          long max_width) {
     ScreenModel block = ScreenModel::of_screen();
     block.label_px(x, y, text, colour);
-    const long w = 8 * static_cast<long>(text.size()) + 1;
+    long w = 8 * static_cast<long>(text.size()) + 1;
+    if (max_width >= 0 && max_width < w) w = max_width;
     for (long dy = 0; dy < 17; ++dy)
         for (long dx = 0; dx < w; ++dx) {
             const long px = x + dx, py = y + dy;

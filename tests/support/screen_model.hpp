@@ -43,7 +43,10 @@ public:
 // The whole framebuffer against the model; a failure lists the first differences.
 ::testing::AssertionResult screen_matches(const ScreenModel& expected);
 
-// The block of an opaque label on the screen: glyphs in colour, the rest 0.
-::testing::AssertionResult label_shown_at(long x, long y, std::string_view text, std::uint8_t colour);
+// The block of an opaque label on the screen: glyphs in colour, the rest 0. With
+// max_width, only the block's first max_width pixel columns (where a later block covers
+// the rest).
+::testing::AssertionResult label_shown_at(long x, long y, std::string_view text, std::uint8_t colour,
+                                          long max_width = -1);
 
 }  // namespace testing_support
