@@ -1,5 +1,7 @@
 #include "scenario.hpp"
 
+#include "support/unifont.hpp"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,24 +20,6 @@ std::string slurp(const std::filesystem::path& p) {
     return s.str();
 }
 
-// The glyph rows of a character, read from the font file the program's table is made from.
-const std::array<std::array<unsigned, 16>, 128>& unifont() {
-    static const auto table = [] {
-        std::array<std::array<unsigned, 16>, 128> t{};
-        std::ifstream in("/usr/share/unifont/unifont.hex");
-        for (std::string line; std::getline(in, line);) {
-            const auto colon = line.find(':');
-            if (colon == std::string::npos || line.size() != colon + 33) continue;
-            const unsigned long code = std::stoul(line.substr(0, colon), nullptr, 16);
-            if (code >= 128) continue;
-            for (std::size_t r = 0; r < 16; ++r)
-                t[code][r] = static_cast<unsigned>(std::stoul(line.substr(colon + 1 + 2 * r, 2), nullptr, 16));
-        }
-        return t;
-    }();
-    return table;
-}
-
 testing::AssertionResult check_glyphs(const testing_support::RgbImage& img, const std::string& text, int x0, int y0,
                                       int colour, bool with_margin) {
     const std::uint32_t ink = colour_rgb(colour), paper = colour_rgb(0);
@@ -48,7 +32,8 @@ testing::AssertionResult check_glyphs(const testing_support::RgbImage& img, cons
             bool on = false;
             if (x / 8 < static_cast<int>(text.size()) && y < 16) {
                 const auto c = static_cast<unsigned char>(text[static_cast<std::size_t>(x / 8)]);
-                on = c < 128 && ((unifont()[c][static_cast<std::size_t>(y)] >> (7 - x % 8)) & 1u);
+                const std::vector<unsigned>& rows = testing_support::unifont_rows(c);
+                on = !rows.empty() && ((rows[static_cast<std::size_t>(y)] >> (7 - x % 8)) & 1u);
             }
             const std::uint32_t want = on ? ink : paper;
             if (img.at(sx, sy) != want) {
