@@ -12,6 +12,7 @@
 
 #include "geometry/circle.hpp"
 #include "geometry/points.hpp"
+#include "support/angle_factors.hpp"
 
 namespace {
 
@@ -26,9 +27,7 @@ constexpr double TOL = 1e-9;
 class CircleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const double pi = std::acos(-1.0);
-        vemra::deg_per_rad = 180.0 / pi;
-        vemra::rad_per_deg = pi / 180.0;
+        testing_support::set_angle_factors();
     }
 };
 

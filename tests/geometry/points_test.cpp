@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geometry/points.hpp"
+#include "support/angle_factors.hpp"
 
 namespace {
 
@@ -26,9 +27,7 @@ constexpr double EPS = 1e-12;
 class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const double pi = std::acos(-1.0);
-        vemra::deg_per_rad = 180.0 / pi;
-        vemra::rad_per_deg = pi / 180.0;
+        testing_support::set_angle_factors();
         point_count = 0;
         vemra::points.fill({});
         vemra::scratch_points.fill({});

@@ -15,6 +15,7 @@
 #include "screen/display.hpp"
 #include "screen/plot.hpp"
 #include "support/machine_fixture.hpp"
+#include "support/angle_factors.hpp"
 
 namespace testing_support {
 
@@ -27,9 +28,7 @@ protected:
         vemra::scratch_points.fill({});
         vemra::point_count = 0;
         vemra::plot_count = 0;
-        const double pi = std::acos(-1.0);
-        vemra::deg_per_rad = 180.0 / pi;
-        vemra::rad_per_deg = pi / 180.0;
+        testing_support::set_angle_factors();
         vemra::snap_on = 1;
         vemra::last_label_colour = 2;
         vemra::mouse_click = {};
