@@ -1,0 +1,22 @@
+# The scenario driven through the real window, beside its replay. Needs the program, the
+# replay tool and the window tests' X session helpers (Xvfb, xdotool, xwd at run time).
+if(TARGET vemra AND TARGET vemra-replay AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/window/x_session.cpp)
+  find_package(X11 REQUIRED)
+  add_executable(test_window_scenario
+    ${CMAKE_CURRENT_LIST_DIR}/window/window_scenario_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/scenario.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/window/x_session.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/png_reader.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/unifont.cpp)
+  vemra_target_defaults(test_window_scenario)
+  target_include_directories(test_window_scenario PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/window)
+  target_link_libraries(test_window_scenario PRIVATE GTest::gtest GTest::gtest_main PNG::PNG X11::X11 X11::Xfixes)
+  target_compile_definitions(test_window_scenario PRIVATE
+    VEMRA_EXE="$<TARGET_FILE:vemra>" VEMRA_REPLAY_EXE="$<TARGET_FILE:vemra-replay>")
+  add_dependencies(test_window_scenario vemra vemra-replay)
+  gtest_discover_tests(test_window_scenario
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "e2e;window" TIMEOUT 180
+      ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/window/lsan.supp:print_suppressions=0")
+endif()
