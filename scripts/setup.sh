@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake g++ clang libclang-rt-14-dev
   libsdl2-dev libpng-dev unifont
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-apps imagemagick
+  xvfb xdotool x11-apps imagemagick libx11-dev libxfixes-dev
 )
 
 missing=()

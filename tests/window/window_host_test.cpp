@@ -1,0 +1,581 @@
+// The window host seen from outside, as a person would: the probe program runs on a
+// private Xvfb, xdotool moves, clicks and types, xwd takes the window's picture, and
+// every expectation is worked out here from the picture's definition.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+#include "probe_pattern.hpp"
+#include "support/png_reader.hpp"
+#include "x_session.hpp"
+
+namespace window_test {
+namespace {
+
+using testing_support::RgbImage;
+constexpr int kW = 640, kH = 480;
+const Seconds kPatience{15};  // generous: the tests run many at a time
+
+// 6-bit palette component to 8 bits, as a VGA's DAC output is usually widened.
+std::uint32_t rgb8(std::uint32_t packed6) {
+    const auto widen = [](std::uint32_t v) { return ((v << 2) | (v >> 4)) & 0xFF; };
+    return widen(packed6 & 0x3F) << 16 | widen((packed6 >> 8) & 0x3F) << 8 | widen((packed6 >> 16) & 0x3F);
+}
+
+std::uint32_t colour_rgb(int index) { return rgb8(window_probe::kPalette[static_cast<std::size_t>(index)]); }
+
+std::string hex(std::uint32_t c) {
+    char b[16];
+    std::snprintf(b, sizeof b, "#%06x", c);
+    return b;
+}
+
+class TempDir {
+public:
+    TempDir() {
+        char tmpl[] = "/tmp/vemra-window-XXXXXX";
+        if (mkdtemp(tmpl) != nullptr) path_ = tmpl;
+    }
+    ~TempDir() {
+        if (!path_.empty() && !keep_) std::filesystem::remove_all(path_);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    void keep() { keep_ = true; }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    bool keep_ = false;
+};
+
+std::string read_all(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// Compares a screenshot with the framebuffer capture drawn at a whole-number scale from
+// (left, top), everything around it black. Empty when equal, else what differs first.
+std::string compare_scaled(const RgbImage& shot, const RgbImage& capture, int scale, int left, int top) {
+    if (capture.width != kW || capture.height != kH) return "the capture is not 640 x 480";
+    long bad = 0;
+    std::string first;
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            const int px = (x - left) / scale, py = (y - top) / scale;
+            const bool inside = x >= left && y >= top && px < kW && py < kH;
+            const std::uint32_t want = inside ? capture.at(px, py) : 0;
+            const std::uint32_t got = shot.at(x, y);
+            if (got == want) continue;
+            if (bad++ == 0) {
+                std::ostringstream s;
+                s << "window pixel (" << x << "," << y << ") is " << hex(got) << ", wants " << hex(want);
+                if (inside) s << " from framebuffer pixel (" << px << "," << py << ")";
+                else s << " (border)";
+                first = s.str();
+            }
+        }
+    }
+    if (bad == 0) return "";
+    return first + "; " + std::to_string(bad) + " pixels differ";
+}
+
+std::string mouse_line(unsigned mask, int x, int y) {
+    return "mouse " + std::to_string(mask) + " " + std::to_string(x) + " " + std::to_string(y);
+}
+
+// The probe showing its picture on a private X server of the given size.
+class ProbeSession {
+public:
+    ProbeSession(int screen_w, int screen_h, int slow_ms = 0) : x(screen_w, screen_h) {
+        if (!x.ok() || dir.path().empty()) return;
+        capture_path = dir.file("capture.png");
+        std::vector<std::string> argv{WINDOW_PROBE, "picture", capture_path};
+        if (slow_ms > 0) argv.insert(argv.end(), {"--slow", std::to_string(slow_ms)});
+        probe = std::make_unique<Process>(argv, env(), dir.file("stderr.txt"));
+        if (!probe->expect_line("ready", kPatience)) return;
+        window = x.wait_for_window("vemra", kPatience);
+        if (!testing_support::read_png(capture_path, capture)) window = 0;
+    }
+    ~ProbeSession() {
+        if (::testing::Test::HasFailure()) {
+            dir.keep();
+            std::fprintf(stderr, "window test files kept in %s; probe stderr: %s\n", dir.path().c_str(),
+                         read_all(dir.file("stderr.txt")).c_str());
+        }
+    }
+    bool ok() const { return window != 0; }
+    EnvChanges env() const {
+        EnvChanges e = x.env();
+        // This Xvfb and nothing else, whatever desktop the tests are started from; and
+        // the window tests make no sound.
+        e.insert(e.end(), {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"});
+#ifdef WINDOW_TEST_WITHOUT_GL
+        e.insert(e.end(), {"SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0"});
+#endif
+        return e;
+    }
+    std::string probe_stderr() const { return read_all(dir.file("stderr.txt")); }
+
+    // Screenshots until one matches (the probe presents at its own pace); the last
+    // difference if none did in time, saved beside the capture.
+    std::string wait_for_picture(const RgbImage& want, int scale, int left, int top) {
+        std::string diff = "no screenshot";
+        const auto end = std::chrono::steady_clock::now() + kPatience;
+        do {
+            if (const auto shot = x.screenshot(window)) {
+                diff = compare_scaled(*shot, want, scale, left, top);
+                if (diff.empty()) return diff;
+                write_ppm(dir.file("screenshot.ppm"), *shot);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        } while (std::chrono::steady_clock::now() < end);
+        return diff;
+    }
+
+    // Moves the pointer to window coordinates and waits for the probe to report it.
+    bool move_to(int wx, int wy, int px, int py) {
+        if (!x.xdotool({"mousemove", "--sync", "--window", std::to_string(window), std::to_string(wx), std::to_string(wy)}))
+            return false;
+        return probe->expect_line(mouse_line(0, px, py), kPatience);
+    }
+
+    // The lines after the ones already read, up to and including want.
+    std::vector<std::string> lines_until(const std::string& want) {
+        const std::size_t from = probe->seen().size();
+        probe->expect_line(want, kPatience);
+        return {probe->seen().begin() + static_cast<std::ptrdiff_t>(from), probe->seen().end()};
+    }
+
+    Xvfb x;
+    TempDir dir;
+    std::unique_ptr<Process> probe;
+    std::string capture_path;
+    RgbImage capture;
+    unsigned long window = 0;
+};
+
+// ---- the picture, the pointer and the cursor at each whole-number scale ----
+
+struct ScaleCase {
+    const char* name;
+    int screen_w, screen_h;
+    int scale;  // what the window should open at on such a desktop
+};
+
+class WindowAtScale : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(WindowAtScale, OpensAtTheLargestScaleThatFitsAndShowsTheFramebufferPixelForPixel) {
+    const ScaleCase c = GetParam();
+    ProbeSession s(c.screen_w, c.screen_h);
+    ASSERT_TRUE(s.ok()) << "the probe did not come up: " << s.probe_stderr();
+    EXPECT_EQ(s.x.windows_titled("vemra").size(), 1u);
+    const auto g = s.x.geometry(s.window);
+    ASSERT_TRUE(g);
+    ASSERT_EQ(g->width, kW * c.scale);
+    ASSERT_EQ(g->height, kH * c.scale);
+
+    // The capture is the picture the probe meant to draw, in the probe's palette.
+    struct Named {
+        int x, y, colour;
+    };
+    std::vector<Named> named = {{0, 0, 15},   {639, 0, 15},  {0, 479, 15}, {639, 479, 15},
+                                {320, 0, 15}, {0, 240, 15},  {320, 20, 0}, {320, 460, 0}};
+    for (int i = 0; i < 16; ++i) named.push_back({i * window_probe::kBarWidth + 20, 240, i});
+    for (const Named& n : named)
+        ASSERT_EQ(hex(s.capture.at(n.x, n.y)), hex(colour_rgb(n.colour))) << "capture at " << n.x << "," << n.y;
+
+    EXPECT_EQ(s.wait_for_picture(s.capture, c.scale, 0, 0), "");
+}
+
+TEST_P(WindowAtScale, AClickArrivesAsTheButtonMaskAtThePixelUnderThePointer) {
+    const ScaleCase c = GetParam();
+    ProbeSession s(c.screen_w, c.screen_h);
+    ASSERT_TRUE(s.ok()) << s.probe_stderr();
+    struct Click {
+        int xdotool_button;
+        unsigned mask;
+        int x, y;
+    };
+    const Click clicks[] = {{1, 1, 0, 0}, {3, 2, 639, 479}, {2, 4, 321, 123}, {1, 1, 17, 400}, {3, 2, 638, 1}};
+    for (const Click& k : clicks) {
+        SCOPED_TRACE("button " + std::to_string(k.xdotool_button) + " at " + std::to_string(k.x) + "," + std::to_string(k.y));
+        // Anywhere inside the scaled pixel must give that pixel: its far corner.
+        ASSERT_TRUE(s.move_to(k.x * c.scale + c.scale - 1, k.y * c.scale + c.scale - 1, k.x, k.y));
+        ASSERT_TRUE(s.x.xdotool({"click", std::to_string(k.xdotool_button)}));
+        EXPECT_EQ(s.lines_until(mouse_line(0, k.x, k.y)),
+                  (std::vector<std::string>{mouse_line(k.mask, k.x, k.y), mouse_line(0, k.x, k.y)}));
+    }
+}
+
+TEST_P(WindowAtScale, FunctionFourMovesThePointerThePersonSees) {
+    const ScaleCase c = GetParam();
+    ProbeSession s(c.screen_w, c.screen_h);
+    ASSERT_TRUE(s.ok()) << s.probe_stderr();
+    ASSERT_TRUE(s.move_to(10 * c.scale, 10 * c.scale, 10, 10));
+    s.probe->write_line("warp 100 200");
+    ASSERT_TRUE(s.probe->expect_line("done warp 100 200", kPatience));
+    const auto p = s.x.pointer_in(s.window);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->first / c.scale, 100) << "pointer x in the window " << p->first;
+    EXPECT_EQ(p->second / c.scale, 200) << "pointer y in the window " << p->second;
+    EXPECT_TRUE(s.probe->expect_line(mouse_line(0, 100, 200), kPatience));
+    // And the driver keeps following the person's pointer from there.
+    EXPECT_TRUE(s.move_to(300 * c.scale, 50 * c.scale, 300, 50));
+}
+
+TEST_P(WindowAtScale, TheCursorIsShownExactlyWhileTheDriverShowsIt) {
+    const ScaleCase c = GetParam();
+    ProbeSession s(c.screen_w, c.screen_h);
+    ASSERT_TRUE(s.ok()) << s.probe_stderr();
+    ASSERT_TRUE(s.move_to(50 * c.scale, 60 * c.scale, 50, 60));
+    const auto cursor_becomes = [&](bool visible) {
+        const auto end = std::chrono::steady_clock::now() + kPatience;
+        do {
+            if (s.x.cursor_visible() == visible) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } while (std::chrono::steady_clock::now() < end);
+        return false;
+    };
+    EXPECT_TRUE(cursor_becomes(true)) << "shown after the probe's show";
+    s.probe->write_line("hide");
+    ASSERT_TRUE(s.probe->expect_line("done hide", kPatience));
+    EXPECT_TRUE(cursor_becomes(false)) << "hidden after a hide";
+    s.probe->write_line("show");
+    ASSERT_TRUE(s.probe->expect_line("done show", kPatience));
+    EXPECT_TRUE(cursor_becomes(true)) << "shown again after the matching show";
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, WindowAtScale,
+                         ::testing::Values(ScaleCase{"Small", 1024, 768, 1}, ScaleCase{"FullHd", 1920, 1080, 2}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// ---- a resized window keeps a whole-number scale inside black borders ----
+
+struct ResizeCase {
+    const char* name;
+    int screen_w, screen_h;
+    int window_w, window_h;
+    int scale;
+};
+
+class WindowResized : public ::testing::TestWithParam<ResizeCase> {};
+
+TEST_P(WindowResized, KeepsAWholeNumberScaleInBlackBordersAndMapsThePointerThroughThem) {
+    const ResizeCase c = GetParam();
+    ProbeSession s(c.screen_w, c.screen_h);
+    ASSERT_TRUE(s.ok()) << s.probe_stderr();
+    // At the screen's corner, so that the whole window stays on screen for xwd.
+    ASSERT_TRUE(s.x.xdotool({"windowmove", std::to_string(s.window), "0", "0"}));
+    ASSERT_TRUE(s.x.xdotool({"windowsize", std::to_string(s.window), std::to_string(c.window_w), std::to_string(c.window_h)}));
+    const int left = (c.window_w - kW * c.scale) / 2, top = (c.window_h - kH * c.scale) / 2;
+    EXPECT_EQ(s.wait_for_picture(s.capture, c.scale, left, top), "");
+
+    struct Point {
+        int wx, wy;  // in the window
+        int x, y;    // on the 640 x 480 grid
+    };
+    const Point points[] = {
+        {left + 50 * c.scale, top + 60 * c.scale, 50, 60},
+        {left + 639 * c.scale + c.scale - 1, top + 479 * c.scale + c.scale - 1, 639, 479},
+        {2, 2, 0, 0},                                   // the top left border
+        {c.window_w - 3, c.window_h - 3, 639, 479},     // the bottom right border
+        {left + 320 * c.scale, 1, 320, 0},              // above the picture
+    };
+    for (const Point& p : points) {
+        SCOPED_TRACE("window point " + std::to_string(p.wx) + "," + std::to_string(p.wy));
+        ASSERT_TRUE(s.move_to(p.wx, p.wy, p.x, p.y));
+        ASSERT_TRUE(s.x.xdotool({"click", "1"}));
+        EXPECT_EQ(s.lines_until(mouse_line(0, p.x, p.y)),
+                  (std::vector<std::string>{mouse_line(1, p.x, p.y), mouse_line(0, p.x, p.y)}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowResized,
+                         ::testing::Values(ResizeCase{"Wider", 1024, 768, 1000, 700, 1},
+                                           ResizeCase{"TwiceWithBorders", 1920, 1080, 1500, 1000, 2}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// ---- buttons and keys queue between polls ----
+
+class WindowInput : public ::testing::TestWithParam<int> {};  // the probe's pause between polls, ms
+
+TEST_P(WindowInput, EveryButtonChangeIsReadInOrderEvenBetweenTwoPolls) {
+    ProbeSession s(1024, 768, GetParam());
+    ASSERT_TRUE(s.ok()) << s.probe_stderr();
+    ASSERT_TRUE(s.move_to(200, 100, 200, 100));
+    // A quick click, then both buttons pressed together and let go one at a time.
+    ASSERT_TRUE(s.x.xdotool({"click", "1"}));
+    ASSERT_TRUE(s.x.xdotool({"mousedown", "1", "mousedown", "3", "mouseup", "1", "mouseup", "3"}));
+    const std::vector<std::string> want = {mouse_line(1, 200, 100), mouse_line(0, 200, 100), mouse_line(1, 200, 100),
+                                           mouse_line(3, 200, 100), mouse_line(2, 200, 100), mouse_line(0, 200, 100)};
+    std::vector<std::string> got;
+    std::string line;
+    while (got.size() < want.size() && s.probe->read_line(line, kPatience)) got.push_back(line);
+    EXPECT_EQ(got, want);
+}
+
+TEST_P(WindowInput, KeysArriveOneEachAndQueue) {
+    ProbeSession s(1024, 768, GetParam());
+    ASSERT_TRUE(s.ok()) << s.probe_stderr();
+    ASSERT_TRUE(s.move_to(100, 100, 100, 100));
+    ASSERT_TRUE(s.x.xdotool({"windowfocus", "--sync", std::to_string(s.window)}));
+    struct Key {
+        const char* keysym;
+        int code;
+    };
+    const Key keys[] = {{"a", 'a'},          {"shift+a", 'A'},    {"7", '7'},        {"space", ' '},
+                        {"Escape", 27},      {"Return", 13},      {"KP_Enter", 13},  {"BackSpace", 8},
+                        {"Tab", 9},          {"Up", 0x4800},      {"F1", 0x3B00},    {"Delete", 0x5300},
+                        {"ctrl+c", 3}};
+    std::vector<std::string> args{"key", "--delay", "20"};
+    std::vector<std::string> want;
+    for (const Key& k : keys) {
+        args.emplace_back(k.keysym);
+        want.push_back("key " + std::to_string(k.code));
+    }
+    ASSERT_TRUE(s.x.xdotool(args));
+    std::vector<std::string> got;
+    std::string line;
+    while (got.size() < want.size() && s.probe->read_line(line, kPatience)) got.push_back(line);
+    EXPECT_EQ(got, want);
+}
+
+INSTANTIATE_TEST_SUITE_P(PollGaps, WindowInput, ::testing::Values(0, 300),
+                         [](const auto& p) { return p.param == 0 ? std::string("TightLoop") : std::string("SlowPolls"); });
+
+// ---- frames, modes, the close button ----
+
+TEST(WindowFrames, AFrameHeldBackForTheDisplayRateStillComesUpWithoutAnyEvent) {
+    ProbeSession s(1024, 768);
+    ASSERT_TRUE(s.ok()) << s.probe_stderr();
+    const std::string after = s.dir.file("after.png");
+    s.probe->write_line("draw " + after);
+    ASSERT_TRUE(s.probe->expect_line("done draw " + after, kPatience));
+    RgbImage want;
+    ASSERT_TRUE(testing_support::read_png(after, want));
+    // The probe's second box, drawn straight after a present, is in the capture.
+    ASSERT_EQ(hex(want.at(250, 125)), hex(colour_rgb(window_probe::kBoxColour + 1)));
+    ASSERT_EQ(hex(want.at(window_probe::kBoxLeft, window_probe::kBoxTop)), hex(colour_rgb(window_probe::kBoxColour)));
+    EXPECT_EQ(s.wait_for_picture(want, 1, 0, 0), "");
+}
+
+TEST(WindowFrames, WhatWasDrawnBeforeABlockingKeyReadComesUpWhileItWaits) {
+    ProbeSession s(1024, 768);
+    ASSERT_TRUE(s.ok()) << s.probe_stderr();
+    const std::string after = s.dir.file("after.png");
+    s.probe->write_line("wait-key " + after);
+    ASSERT_TRUE(s.probe->expect_line("waiting", kPatience));
+    RgbImage want;
+    ASSERT_TRUE(testing_support::read_png(after, want));
+    EXPECT_EQ(s.wait_for_picture(want, 1, 0, 0), "");
+    ASSERT_TRUE(s.x.xdotool({"windowfocus", "--sync", std::to_string(s.window)}));
+    ASSERT_TRUE(s.x.xdotool({"key", "x"}));
+    EXPECT_TRUE(s.probe->expect_line("key 120", kPatience));
+}
+
+TEST(WindowModes, TheTextScreenClosesTheWindowAndGraphicsOpensItAgain) {
+    ProbeSession s(1024, 768);
+    ASSERT_TRUE(s.ok()) << s.probe_stderr();
+    s.probe->write_line("text");
+    ASSERT_TRUE(s.probe->expect_line("done text", kPatience));
+    EXPECT_TRUE(s.x.wait_until_gone("vemra", kPatience));
+
+    const std::string again = s.dir.file("again.png");
+    s.probe->write_line("graphics " + again);
+    ASSERT_TRUE(s.probe->expect_line("done graphics " + again, kPatience));
+    s.window = s.x.wait_for_window("vemra", kPatience);
+    ASSERT_NE(s.window, 0u);
+    RgbImage want;
+    ASSERT_TRUE(testing_support::read_png(again, want));
+    EXPECT_EQ(s.wait_for_picture(want, 1, 0, 0), "");
+    // Input works in the new window.
+    ASSERT_TRUE(s.move_to(30, 40, 30, 40));
+    ASSERT_TRUE(s.x.xdotool({"click", "3"}));
+    EXPECT_EQ(s.lines_until(mouse_line(0, 30, 40)), (std::vector<std::string>{mouse_line(2, 30, 40), mouse_line(0, 30, 40)}));
+}
+
+class WindowClose : public ::testing::TestWithParam<int> {};
+
+TEST_P(WindowClose, TheCloseButtonEndsTheProgramAtOnceWithStatusZero) {
+    ProbeSession s(1024, 768, GetParam());
+    ASSERT_TRUE(s.ok()) << s.probe_stderr();
+    ASSERT_TRUE(s.x.send_close(s.window));
+    const std::optional<int> status = s.probe->wait(kPatience);
+    ASSERT_TRUE(status) << "the probe is still running after the close";
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(s.probe_stderr(), "");
+}
+
+TEST(WindowDisplayLost, TheProgramEndsRatherThanSpinOnWithoutADisplay) {
+    ProbeSession s(1024, 768);
+    ASSERT_TRUE(s.ok()) << s.probe_stderr();
+    s.x.stop();
+    const std::optional<int> status = s.probe->wait(kPatience);
+    ASSERT_TRUE(status) << "the probe is still running with its display gone";
+    EXPECT_NE(*status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(PollGaps, WindowClose, ::testing::Values(0, 300),
+                         [](const auto& p) { return p.param == 0 ? std::string("TightLoop") : std::string("SlowPolls"); });
+
+// ---- no display at all ----
+
+// A display number no server answers on.
+std::string unused_display() {
+    for (int n = 4321;; ++n) {
+        struct stat st {};
+        const std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
+        const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+        if (stat(sock.c_str(), &st) != 0 && stat(lock.c_str(), &st) != 0) return ":" + std::to_string(n);
+    }
+}
+
+struct NoDisplayCase {
+    const char* name;
+    std::string display;  // empty: DISPLAY not set at all
+};
+
+class NoDisplay : public ::testing::TestWithParam<NoDisplayCase> {};
+
+TEST_P(NoDisplay, EndsWithStatusTwoAndOneLineNamingTheCause) {
+    const NoDisplayCase& c = GetParam();
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    // No window system of any kind within reach, not even a Wayland socket found by default.
+    EnvChanges env = {c.display.empty() ? "DISPLAY" : "DISPLAY=" + c.display, "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+                      "XDG_RUNTIME_DIR=" + dir.path(), "SDL_AUDIODRIVER=dummy"};
+    Process probe({WINDOW_PROBE, "picture", dir.file("capture.png")}, env, dir.file("stderr.txt"));
+    const std::optional<int> status = probe.wait(kPatience);
+    ASSERT_TRUE(status) << "still running";
+    EXPECT_EQ(*status, 2);
+    const std::string err = read_all(dir.file("stderr.txt"));
+    ASSERT_FALSE(err.empty());
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(err.back(), '\n') << err;
+    const std::string named = c.display.empty() ? "DISPLAY" : c.display;
+    EXPECT_NE(err.find(named), std::string::npos) << err;
+    std::string line;
+    EXPECT_FALSE(probe.read_line(line, Seconds(1))) << "printed: " << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, NoDisplay,
+                         ::testing::Values(NoDisplayCase{"NothingSet", ""}, NoDisplayCase{"NoServer", unused_display()}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// ---- the speaker ----
+
+struct Tone {
+    double start_ms = 0, length_ms = 0, hz = 0;
+    int peak = 0;
+    int onset_max = 0, end_max = 0;  // the loudest of the first and last 8 samples sounding
+    int full_after = -1;             // samples from the start until the level is reached
+};
+
+// Reads the last tone out of mono 16-bit samples: where it sounds, its frequency from the
+// rising zero crossings, and how its edges rise and fall.
+Tone measure_last_tone(const std::vector<std::int16_t>& s, int rate) {
+    Tone t;
+    constexpr int kThreshold = 100;
+    const auto loud = [&](std::size_t i) { return std::abs(static_cast<int>(s[i])) > kThreshold; };
+    std::size_t last = s.size();
+    while (last > 0 && !loud(last - 1)) --last;
+    if (last == 0) return t;
+    --last;
+    // Back to the start of the stretch: a tone's zero crossings are a sample or two
+    // below the threshold, a gap of 5 ms is silence between tones.
+    const std::size_t gap = static_cast<std::size_t>(rate) / 200;
+    std::size_t first = last;
+    for (std::size_t i = last; i-- > 0 && first - i <= gap;) {
+        if (loud(i)) first = i;
+    }
+    t.start_ms = static_cast<double>(first) * 1000.0 / rate;
+    t.length_ms = static_cast<double>(last - first + 1) * 1000.0 / rate;
+    std::vector<double> rising;
+    for (std::size_t i = first; i <= last; ++i) {
+        t.peak = std::max(t.peak, std::abs(static_cast<int>(s[i])));
+        if (i > first && s[i - 1] < 0 && s[i] >= 0)
+            rising.push_back(static_cast<double>(i - 1) + static_cast<double>(-s[i - 1]) / (s[i] - s[i - 1]));
+    }
+    if (rising.size() >= 2)
+        t.hz = static_cast<double>(rising.size() - 1) * rate / (rising.back() - rising.front());
+    for (std::size_t i = 0; i < 8 && first + i <= last; ++i) {
+        t.onset_max = std::max(t.onset_max, std::abs(static_cast<int>(s[first + i])));
+        t.end_max = std::max(t.end_max, std::abs(static_cast<int>(s[last - i])));
+    }
+    for (std::size_t i = first; i <= last; ++i) {
+        if (std::abs(s[i]) >= t.peak * 9 / 10) {
+            t.full_after = static_cast<int>(i - first);
+            break;
+        }
+    }
+    return t;
+}
+
+struct ToneCase {
+    const char* name;
+    const char* mode;  // the probe's
+    int divisor;       // of the last tone it sounds
+};
+
+class Speaker : public ::testing::TestWithParam<ToneCase> {};
+
+// The first tone, and one after a long quiet wait: the host may have let the device go
+// meanwhile and must have it back in time.
+TEST_P(Speaker, AToneOfOneHundredMillisecondsComesOutAtTheTimersFrequency) {
+    const ToneCase& c = GetParam();
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    const std::string raw = dir.file("speaker.raw");
+    Process probe({WINDOW_PROBE, c.mode}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw}, dir.file("stderr.txt"));
+    const std::optional<int> status = probe.wait(kPatience);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 0) << read_all(dir.file("stderr.txt"));  // (the disk driver announces itself there)
+
+    // The host asks SDL for 48 kHz mono signed 16-bit and lets SDL convert; the disk
+    // driver writes exactly that.
+    const std::string bytes = read_all(raw);
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    ASSERT_GT(samples.size(), 48000u / 10) << "less than 100 ms written";
+    const Tone t = measure_last_tone(samples, 48000);
+    const double want_hz = 1193180.0 / c.divisor;
+    EXPECT_NEAR(t.hz, want_hz, want_hz * 0.01);
+    EXPECT_NEAR(t.length_ms, 100.0, 25.0);
+    // A moderate level, and edges that ramp instead of jumping to it.
+    EXPECT_GT(t.peak, 32767 / 10);
+    EXPECT_LT(t.peak, 32767 / 2);
+    EXPECT_LT(t.onset_max, t.peak / 2) << "the tone starts with a click";
+    EXPECT_LT(t.end_max, t.peak / 2) << "the tone ends with a click";
+    EXPECT_GE(t.full_after, 8) << "no ramp at the start";
+    EXPECT_LE(t.full_after, 48000 * 4 / 1000) << "the start ramps far too slowly";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tones, Speaker,
+                         ::testing::Values(ToneCase{"First", "tone", 2711}, ToneCase{"AfterAQuietWait", "tone-twice", 1356}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(SpeakerWithoutDevice, MeansSilenceAndNoMessage) {
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    Process probe({WINDOW_PROBE, "tone"}, {"SDL_AUDIODRIVER=no-such-driver"}, dir.file("stderr.txt"));
+    const std::optional<int> status = probe.wait(kPatience);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(read_all(dir.file("stderr.txt")), "");
+}
+
+}  // namespace
+}  // namespace window_test

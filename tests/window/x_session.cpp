@@ -1,0 +1,406 @@
+#include "x_session.hpp"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+extern char** environ;
+
+namespace window_test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<std::string> child_environment(const EnvChanges& changes) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+    for (const std::string& c : changes) {
+        const auto eq = c.find('=');
+        const std::string name = c.substr(0, eq);
+        std::erase_if(env, [&](const std::string& v) { return v.compare(0, name.size() + 1, name + "=") == 0; });
+        if (eq != std::string::npos) env.push_back(c);
+    }
+    return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+    std::vector<char*> p;
+    for (std::string& s : strings) p.push_back(s.data());
+    p.push_back(nullptr);
+    return p;
+}
+
+// Starts argv with the given standard streams (-1 leaves one as it is); -1 on failure.
+pid_t spawn(std::vector<std::string> argv, const EnvChanges& changes, int in, int out, int err) {
+    std::vector<std::string> env = child_environment(changes);
+    std::vector<char*> args = pointers(argv);
+    std::vector<char*> envp = pointers(env);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    // Nothing outlives a test that is killed (a timeout): no stray X servers.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    if (in >= 0) dup2(in, STDIN_FILENO);
+    if (out >= 0) dup2(out, STDOUT_FILENO);
+    if (err >= 0) dup2(err, STDERR_FILENO);
+    execvpe(args[0], args.data(), envp.data());
+    std::fprintf(stderr, "cannot run %s: %s (scripts/setup.sh installs what the tests need)\n", args[0],
+                 std::strerror(errno));
+    _exit(127);
+}
+
+std::optional<int> decode_status(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return std::nullopt;
+}
+
+std::optional<int> wait_for(pid_t pid, Seconds timeout) {
+    const auto end = Clock::now() + timeout;
+    for (;;) {
+        int status = 0;
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) return decode_status(status);
+        if (r < 0) return std::nullopt;
+        if (Clock::now() >= end) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+int remaining_ms(Clock::time_point end) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// An Xlib connection for one query.
+class XConnection {
+public:
+    explicit XConnection(const std::string& display) : dpy_(XOpenDisplay(display.c_str())) {}
+    ~XConnection() {
+        if (dpy_ != nullptr) XCloseDisplay(dpy_);
+    }
+    XConnection(const XConnection&) = delete;
+    XConnection& operator=(const XConnection&) = delete;
+    Display* get() const { return dpy_; }
+
+private:
+    Display* dpy_;
+};
+
+std::uint32_t be32(const std::string& b, std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) << 24 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3]));
+}
+
+std::uint8_t channel(std::uint32_t pixel, std::uint32_t mask) {
+    if (mask == 0) return 0;
+    int shift = 0;
+    while (((mask >> shift) & 1u) == 0) ++shift;
+    const std::uint32_t max = mask >> shift;
+    return static_cast<std::uint8_t>(((pixel & mask) >> shift) * 255u / max);
+}
+
+}  // namespace
+
+Process::Process(const std::vector<std::string>& argv, const EnvChanges& env, const std::string& stderr_path) {
+    int out[2], in[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return;
+    if (pipe2(in, O_CLOEXEC) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return;
+    }
+    int err = -1;
+    if (!stderr_path.empty()) err = open(stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    pid_ = spawn(argv, env, in[0], out[1], err);
+    close(out[1]);
+    close(in[0]);
+    if (err >= 0) close(err);
+    out_ = out[0];
+    in_ = in[1];
+    signal(SIGPIPE, SIG_IGN);  // a child that died must not take the test with it
+}
+
+Process::~Process() {
+    if (pid_ > 0 && !status_) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (out_ >= 0) close(out_);
+    if (in_ >= 0) close(in_);
+}
+
+bool Process::read_line(std::string& line, Seconds timeout) {
+    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(timeout);
+    for (;;) {
+        if (const auto nl = buf_.find('\n'); nl != std::string::npos) {
+            line = buf_.substr(0, nl);
+            buf_.erase(0, nl + 1);
+            seen_.push_back(line);
+            return true;
+        }
+        if (out_ < 0) return false;
+        pollfd p{out_, POLLIN, 0};
+        const int r = poll(&p, 1, remaining_ms(end));
+        if (r <= 0) return false;
+        char chunk[4096];
+        const ssize_t n = read(out_, chunk, sizeof chunk);
+        if (n <= 0) {
+            close(out_);
+            out_ = -1;
+            return false;
+        }
+        buf_.append(chunk, static_cast<std::size_t>(n));
+    }
+}
+
+bool Process::expect_line(const std::string& want, Seconds timeout) {
+    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(timeout);
+    std::string line;
+    while (read_line(line, std::chrono::duration_cast<Seconds>(end - Clock::now()))) {
+        if (line == want) return true;
+    }
+    return false;
+}
+
+void Process::write_line(const std::string& line) {
+    if (in_ < 0) return;
+    const std::string s = line + "\n";
+    if (write(in_, s.data(), s.size()) != static_cast<ssize_t>(s.size())) {
+        close(in_);
+        in_ = -1;
+    }
+}
+
+std::optional<int> Process::wait(Seconds timeout) {
+    if (status_) return status_;
+    if (pid_ <= 0) return std::nullopt;
+    status_ = wait_for(pid_, timeout);
+    return status_;
+}
+
+RunResult run(const std::vector<std::string>& argv, const EnvChanges& env, Seconds timeout) {
+    RunResult result;
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return result;
+    const pid_t pid = spawn(argv, env, -1, out[1], -1);
+    close(out[1]);
+    if (pid < 0) {
+        close(out[0]);
+        return result;
+    }
+    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(timeout);
+    for (;;) {
+        pollfd p{out[0], POLLIN, 0};
+        if (poll(&p, 1, remaining_ms(end)) <= 0) break;
+        char chunk[65536];
+        const ssize_t n = read(out[0], chunk, sizeof chunk);
+        if (n <= 0) break;
+        result.out.append(chunk, static_cast<std::size_t>(n));
+    }
+    close(out[0]);
+    const std::optional<int> status = wait_for(pid, std::chrono::duration_cast<Seconds>(end - Clock::now()));
+    if (!status) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return result;
+    }
+    result.status = *status;
+    return result;
+}
+
+Xvfb::Xvfb(int width, int height) {
+    int fds[2];
+    if (pipe2(fds, 0) != 0) return;
+    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"}, {}, -1,
+                 null, null);
+    close(fds[1]);
+    if (null >= 0) close(null);
+    // The server writes its display number once it is ready for clients.
+    std::string number;
+    const auto end = Clock::now() + std::chrono::seconds(30);
+    while (pid_ > 0 && number.find('\n') == std::string::npos) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, remaining_ms(end)) <= 0) break;
+        char c[16];
+        const ssize_t n = read(fds[0], c, sizeof c);
+        if (n <= 0) break;
+        number.append(c, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    if (const auto nl = number.find('\n'); nl != std::string::npos && nl > 0) {
+        display_.assign(1, ':');
+        display_.append(number, 0, nl);
+    }
+}
+
+Xvfb::~Xvfb() { stop(); }
+
+void Xvfb::stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    if (!wait_for(pid_, Seconds(10))) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+}
+
+bool Xvfb::xdotool(const std::vector<std::string>& args) const {
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run(argv, env(), Seconds(20)).status == 0;
+}
+
+std::vector<unsigned long> Xvfb::windows_titled(const std::string& title) const {
+    const RunResult r = run({"xdotool", "search", "--name", "^" + title + "$"}, env(), Seconds(20));
+    std::vector<unsigned long> ids;
+    std::size_t at = 0;
+    while (at < r.out.size()) {
+        const auto nl = r.out.find('\n', at);
+        const std::string line = r.out.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
+        if (!line.empty()) ids.push_back(std::strtoul(line.c_str(), nullptr, 10));
+        if (nl == std::string::npos) break;
+        at = nl + 1;
+    }
+    return ids;
+}
+
+unsigned long Xvfb::wait_for_window(const std::string& title, Seconds timeout) const {
+    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(timeout);
+    do {
+        const auto ids = windows_titled(title);
+        if (ids.size() == 1) return ids[0];
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (Clock::now() < end);
+    return 0;
+}
+
+bool Xvfb::wait_until_gone(const std::string& title, Seconds timeout) const {
+    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(timeout);
+    do {
+        if (windows_titled(title).empty()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (Clock::now() < end);
+    return false;
+}
+
+std::optional<Xvfb::Geometry> Xvfb::geometry(unsigned long window) const {
+    XConnection x(display_);
+    if (x.get() == nullptr) return std::nullopt;
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(x.get(), window, &a) == 0) return std::nullopt;
+    Window child = 0;
+    int rx = 0, ry = 0;
+    XTranslateCoordinates(x.get(), window, DefaultRootWindow(x.get()), 0, 0, &rx, &ry, &child);
+    return Geometry{rx, ry, a.width, a.height};
+}
+
+std::optional<std::pair<int, int>> Xvfb::pointer_in(unsigned long window) const {
+    XConnection x(display_);
+    if (x.get() == nullptr) return std::nullopt;
+    Window root = 0, child = 0;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    if (XQueryPointer(x.get(), window, &root, &child, &rx, &ry, &wx, &wy, &mask) == 0) return std::nullopt;
+    return std::make_pair(wx, wy);
+}
+
+bool Xvfb::send_close(unsigned long window) const {
+    XConnection x(display_);
+    if (x.get() == nullptr) return false;
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = window;
+    ev.xclient.message_type = XInternAtom(x.get(), "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(x.get(), "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    const Status sent = XSendEvent(x.get(), window, False, NoEventMask, &ev);
+    XSync(x.get(), False);
+    return sent != 0;
+}
+
+std::optional<bool> Xvfb::cursor_visible() const {
+    XConnection x(display_);
+    if (x.get() == nullptr) return std::nullopt;
+    int event_base = 0, error_base = 0;
+    if (!XFixesQueryExtension(x.get(), &event_base, &error_base)) return std::nullopt;
+    XFixesCursorImage* image = XFixesGetCursorImage(x.get());
+    if (image == nullptr) return std::nullopt;
+    bool any = false;
+    const std::size_t n = static_cast<std::size_t>(image->width) * image->height;
+    for (std::size_t i = 0; i < n && !any; ++i) any = ((image->pixels[i] >> 24) & 0xFF) != 0;
+    XFree(image);
+    return any;
+}
+
+std::optional<testing_support::RgbImage> Xvfb::screenshot(unsigned long window) const {
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", window);
+    const RunResult r = run({"xwd", "-silent", "-id", id}, env(), Seconds(20));
+    testing_support::RgbImage image;
+    if (r.status != 0 || !decode_xwd(r.out, image)) return std::nullopt;
+    return image;
+}
+
+bool decode_xwd(const std::string& b, testing_support::RgbImage& out) {
+    constexpr std::size_t kHeaderWords = 25;
+    if (b.size() < kHeaderWords * 4) return false;
+    std::uint32_t h[kHeaderWords];
+    for (std::size_t i = 0; i < kHeaderWords; ++i) h[i] = be32(b, i * 4);
+    const std::uint32_t header_size = h[0], version = h[1], format = h[2], width = h[4], height = h[5];
+    const std::uint32_t byte_order = h[7], bpp = h[11], bytes_per_line = h[12], visual_class = h[13];
+    const std::uint32_t red = h[14], green = h[15], blue = h[16], ncolors = h[19];
+    constexpr std::uint32_t kZPixmap = 2, kTrueColor = 4, kDirectColor = 5;
+    if (version != 7 || format != kZPixmap || (visual_class != kTrueColor && visual_class != kDirectColor)) return false;
+    if ((bpp != 32 && bpp != 24) || width == 0 || height == 0 || width > 16384 || height > 16384) return false;
+    const std::size_t data = std::size_t{header_size} + std::size_t{ncolors} * 12;
+    if (bytes_per_line < width * (bpp / 8) || b.size() < data + std::size_t{bytes_per_line} * height) return false;
+    out.width = static_cast<int>(width);
+    out.height = static_cast<int>(height);
+    out.rgb.assign(std::size_t{width} * height * 3, 0);
+    const std::size_t step = bpp / 8;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const std::size_t at = data + std::size_t{y} * bytes_per_line + x * step;
+            std::uint32_t p = 0;
+            for (std::size_t k = 0; k < step; ++k) {
+                const std::uint32_t byte = static_cast<unsigned char>(b[at + k]);
+                p |= byte_order == 0 ? byte << (8 * k) : byte << (8 * (step - 1 - k));
+            }
+            const std::size_t o = (std::size_t{y} * width + x) * 3;
+            out.rgb[o] = channel(p, red);
+            out.rgb[o + 1] = channel(p, green);
+            out.rgb[o + 2] = channel(p, blue);
+        }
+    }
+    return true;
+}
+
+void write_ppm(const std::string& path, const testing_support::RgbImage& image) {
+    std::ofstream f(path, std::ios::binary);
+    f << "P6\n" << image.width << " " << image.height << "\n255\n";
+    f.write(reinterpret_cast<const char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
+}
+
+}  // namespace window_test

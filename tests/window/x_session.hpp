@@ -1,0 +1,106 @@
+// What the window tests drive: child processes with pipes, a private Xvfb, the window
+// under test found by its title, screenshots through xwd, and the two requests that
+// xdotool cannot make (a window manager's close, the pointer's current cursor image).
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/png_reader.hpp"
+
+namespace window_test {
+
+using Seconds = std::chrono::duration<double>;
+
+// Environment changes for a child: "NAME=value" sets, a bare "NAME" unsets.
+using EnvChanges = std::vector<std::string>;
+
+class Process {
+public:
+    // stderr_path: where the child's standard error goes ("" keeps the test's own).
+    Process(const std::vector<std::string>& argv, const EnvChanges& env, const std::string& stderr_path = "");
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    // The next line of standard output, without its newline; false at end of output or
+    // when none came in time.
+    bool read_line(std::string& line, Seconds timeout);
+    // Reads lines until one equals want; false if it did not come in time. Lines read
+    // on the way are kept in seen().
+    bool expect_line(const std::string& want, Seconds timeout);
+    const std::vector<std::string>& seen() const { return seen_; }
+    void write_line(const std::string& line);
+    // The exit status, or nothing if the child did not end in time (or died of a signal,
+    // reported as 128 + signal).
+    std::optional<int> wait(Seconds timeout);
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    int in_ = -1;
+    std::string buf_;
+    std::vector<std::string> seen_;
+    std::optional<int> status_;
+};
+
+struct RunResult {
+    int status = -1;  // -1: could not run or timed out
+    std::string out;
+};
+// Runs a command to its end with standard output captured.
+RunResult run(const std::vector<std::string>& argv, const EnvChanges& env, Seconds timeout = Seconds(30));
+
+// A private X server on a display number it picks itself, gone with the object.
+class Xvfb {
+public:
+    Xvfb(int width, int height);
+    ~Xvfb();
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+
+    bool ok() const { return !display_.empty(); }
+    // Ends the server now, as when a desktop session goes away under its programs.
+    void stop();
+    const std::string& display() const { return display_; }
+    EnvChanges env() const { return {"DISPLAY=" + display_}; }
+
+    // xdotool with this display; true if it ran and succeeded.
+    bool xdotool(const std::vector<std::string>& args) const;
+    // Windows whose title is exactly this.
+    std::vector<unsigned long> windows_titled(const std::string& title) const;
+    // Waits for exactly one such window; 0 if none came in time.
+    unsigned long wait_for_window(const std::string& title, Seconds timeout) const;
+    bool wait_until_gone(const std::string& title, Seconds timeout) const;
+
+    struct Geometry {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    std::optional<Geometry> geometry(unsigned long window) const;
+    // The pointer's position relative to the window.
+    std::optional<std::pair<int, int>> pointer_in(unsigned long window) const;
+    // The window manager's close button: WM_DELETE_WINDOW sent to the window.
+    bool send_close(unsigned long window) const;
+    // Whether the cursor the server shows now has any visible pixel.
+    std::optional<bool> cursor_visible() const;
+    // The window's contents as the server holds them, through xwd.
+    std::optional<testing_support::RgbImage> screenshot(unsigned long window) const;
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// Decodes an xwd dump of a TrueColor window; false if it is not one.
+bool decode_xwd(const std::string& bytes, testing_support::RgbImage& out);
+
+// Writes an image as binary PPM, for a look at what a failing test saw.
+void write_ppm(const std::string& path, const testing_support::RgbImage& image);
+
+}  // namespace window_test
