@@ -121,3 +121,19 @@ for p in "${programs[@]}"; do
   awk -v n="${label[$p]}" -v s="$start_ms" -v c="$((c1 - c0))" -v secs="$idle_seconds" \
     'BEGIN { printf "%-34s %10.1f ms %12.3f %% of a core (%.1f ms in %d s)\n", n, s, c / (secs * 1e7), c / 1e6, secs }'
 done
+
+# The program itself, waiting for a click on the example file (its first frame has no
+# marker line, so only the CPU is measured).
+root=$(cd "$(dirname "$0")/.." && pwd)
+if [ -x "$build/vemra" ]; then
+  vemra_exe=$(cd "$build" && pwd)/vemra
+  (cd "$root/examples" && exec "$vemra_exe") >"$tmp/out" 2>"$tmp/err" &
+  child=$!
+  sleep "$settle_seconds"
+  c0=$(cpu_ns "$child")
+  sleep "$idle_seconds"
+  c1=$(cpu_ns "$child")
+  stop_child
+  awk -v c="$((c1 - c0))" -v secs="$idle_seconds" \
+    'BEGIN { printf "%-34s %13s %12.3f %% of a core (%.1f ms in %d s)\n", "vemra on examples/VEMRA.DAT", "-", c / (secs * 1e7), c / 1e6, secs }'
+fi
