@@ -272,7 +272,7 @@ bool Xvfb::xdotool(const std::vector<std::string>& args) const {
 }
 
 std::vector<unsigned long> Xvfb::windows_titled(const std::string& title) const {
-    const RunResult r = run({"xdotool", "search", "--name", "^" + title + "$"}, env(), Seconds(20));
+    const RunResult r = run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, env(), Seconds(20));
     std::vector<unsigned long> ids;
     std::size_t at = 0;
     while (at < r.out.size()) {

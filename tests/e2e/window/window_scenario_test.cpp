@@ -3,6 +3,7 @@
 // exactly what vemra-replay captures for the same script.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -55,7 +56,13 @@ TEST(WindowScenario, RealWindowShowsWhatTheReplayCaptures) {
     window_test::Xvfb x(1024, 768);
     ASSERT_TRUE(x.ok());
     // The program reads VEMRA.DAT from its current directory: the replay's folder.
-    window_test::Process program({"/bin/sh", "-c", "cd '" + replay.dir.string() + "' && exec '" VEMRA_EXE "'"}, x.env(),
+    window_test::EnvChanges env = x.env();
+#ifdef WINDOW_TEST_WITHOUT_GL
+    // Mesa's GL driver leaves allocations the leak checker cannot attribute; the software
+    // renderer shows the same pixels.
+    env.insert(env.end(), {"SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0"});
+#endif
+    window_test::Process program({"/bin/sh", "-c", "cd '" + replay.dir.string() + "' && exec '" VEMRA_EXE "'"}, env,
                                  (replay.dir / "window-err.txt").string());
     ASSERT_TRUE(program.started());
     const unsigned long window = x.wait_for_window("vemra", Seconds(20));
@@ -70,8 +77,11 @@ TEST(WindowScenario, RealWindowShowsWhatTheReplayCaptures) {
         }
         EXPECT_TRUE(window_shows(x, window, replay.capture("step" + std::to_string(i)), Seconds(15))) << "step " << i;
     }
-    ASSERT_TRUE(x.xdotool({"key", "--window", std::to_string(window), "Escape"}));
+    // The program may be gone before xdotool sends the key's release, which xdotool then
+    // reports as a failure: the exit status is what tells.
+    x.xdotool({"key", "--window", std::to_string(window), "Escape"});
     EXPECT_EQ(program.wait(Seconds(15)), std::optional<int>(0));
+    if (testing::Test::HasFailure()) std::fprintf(stderr, "window's standard error: %s/window-err.txt\n", replay.dir.c_str());
 }
 
 }  // namespace

@@ -296,11 +296,15 @@ private:
             SDL_EventState(SDL_DROPTEXT, SDL_DISABLE);
         }
         const int scale = initial_scale();
+        // Hidden until the renderer stands: an OpenGL renderer makes SDL recreate the
+        // window, and nobody should see (or find) the first one come and go.
         window_ = SDL_CreateWindow("vemra", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SCREEN_WIDTH * scale,
-                                   SCREEN_HEIGHT * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                   SCREEN_HEIGHT * scale,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
         if (window_ == nullptr) no_window(SDL_GetError());
         SDL_SetWindowMinimumSize(window_, SCREEN_WIDTH, SCREEN_HEIGHT);
         if (!make_renderer()) no_window(SDL_GetError());
+        SDL_ShowWindow(window_);
         SDL_ShowCursor(SDL_DISABLE);  // until the first frame says otherwise
         cursor_shown_ = 0;
         SDL_StartTextInput();
