@@ -1,7 +1,13 @@
 // The program as a person uses it, run headless through vemra-replay.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "scenario.hpp"
 
@@ -257,6 +263,29 @@ TEST(Scenario, ScriptThatRunsOutEndsWithStatusTwo) {
     const Outcome r = e2e::run(e2e::point_file({{1, 1}}).c_str(), menu_click(6));
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("script"), std::string::npos) << r.err;
+}
+
+}  // namespace
+
+namespace {
+
+// On a terminal the text screen is painted green with yellow text at start and at the
+// end, and the terminal's own colours come back when the program has gone.
+TEST(Scenario, TerminalIsPaintedAtStartAndEndAndLeftUsable) {
+    if (std::system("command -v script > /dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1) for a terminal";
+    char tmpl[] = "/tmp/vemra-tty-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::filesystem::path dir = tmpl;
+    std::ofstream(dir / "VEMRA.DAT") << e2e::point_file({{1, 1}});
+    std::ofstream(dir / "script.txt") << menu_click(1);
+    const std::string cmd = "cd '" + dir.string() + "' && script -qec \"'" VEMRA_REPLAY_EXE
+                            "' script.txt\" /dev/null < /dev/null > tty.txt 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(dir / "tty.txt", std::ios::binary);
+    const std::string tty((std::istreambuf_iterator<char>(in)), {});
+    const std::string clear = "\x1b[0;42;93m\x1b[2J\x1b[H";  // background 2, text colour 14
+    EXPECT_EQ(tty, clear + clear + "\x1b[0m");
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
