@@ -17,12 +17,7 @@ build: setup build/release/CMakeCache.txt
 	cmake --build --preset release -j $(JOBS)
 
 run: build
-	@if [ -x build/release/vemra ]; then \
-	  cd examples && ../build/release/vemra; \
-	else \
-	  echo "vemra: the program itself is not built yet; only the platform layer and its tests exist."; \
-	  exit 1; \
-	fi
+	cd examples && ../build/release/vemra
 
 test: build
 	ctest --preset release -j $(JOBS)

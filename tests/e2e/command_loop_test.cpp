@@ -2,8 +2,6 @@
 // clicks draw it anew and which leave it alone.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 
@@ -14,6 +12,7 @@
 #include "scenario.hpp"
 #include "screen/gfx.hpp"
 #include "support/machine_fixture.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -46,10 +45,8 @@ private:
 };
 
 TEST(CommandLoop, PanelTogglesWithoutARedrawAndLeftClicksRedraw) {
-    char tmpl[] = "/tmp/vemra-loop-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::filesystem::path dir = tmpl, previous = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
+    const testing_support::ScopedTempDir temp;  // the program's current folder for this test
+    const std::filesystem::path& dir = temp.path();
     std::ofstream("VEMRA.DAT") << e2e::point_file({{0, 0}, {3, 4}});
 
     pc::reset_machine();
@@ -75,7 +72,6 @@ TEST(CommandLoop, PanelTogglesWithoutARedrawAndLeftClicksRedraw) {
         status = e.status;
     }
     pc::set_host(nullptr);
-    std::filesystem::current_path(previous);
     EXPECT_EQ(status, 0);
 
     struct Expect {
@@ -89,7 +85,6 @@ TEST(CommandLoop, PanelTogglesWithoutARedrawAndLeftClicksRedraw) {
         ASSERT_TRUE(testing_support::read_png((dir / (std::string(e.capture) + ".png")).string(), img)) << e.capture;
         EXPECT_EQ(img.at(kWitnessX, kWitnessY) == e2e::colour_rgb(13), e.witness) << e.capture;
     }
-    if (!testing::Test::HasFailure()) std::filesystem::remove_all(dir);
 }
 
 }  // namespace

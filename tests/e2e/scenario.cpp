@@ -1,5 +1,6 @@
 #include "scenario.hpp"
 
+#include "support/expected_palette.hpp"
 #include "support/unifont.hpp"
 
 #include <sys/wait.h>
@@ -79,16 +80,7 @@ Outcome run(const char* point_file, const std::string& script) {
     return r;
 }
 
-std::uint32_t colour_rgb(int index) {
-    static constexpr int kPalette[16][3] = {
-        {0, 0, 0},    {0, 37, 63},  {0, 63, 42},  {0, 48, 48},  {63, 37, 0},   {63, 0, 37},
-        {54, 47, 0},  {50, 50, 50}, {32, 32, 32}, {11, 28, 63}, {21, 63, 21},  {21, 63, 63},
-        {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
-    };
-    const auto widen = [](int v) { return static_cast<std::uint32_t>((v << 2) | (v >> 4)); };
-    const int* c = kPalette[index & 15];
-    return (widen(c[0]) << 16) | (widen(c[1]) << 8) | widen(c[2]);
-}
+std::uint32_t colour_rgb(int index) { return testing_support::expected_rgb8(index); }
 
 testing::AssertionResult has_label(const testing_support::RgbImage& img, const std::string& text, double x, double y,
                                    int colour) {

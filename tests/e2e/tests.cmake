@@ -1,6 +1,6 @@
-# The scenario driven through the real window, beside its replay. Needs the program, the
-# replay tool and the window tests' X session helpers (Xvfb, xdotool, xwd at run time).
-if(TARGET vemra AND TARGET vemra-replay AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/window/x_session.cpp)
+# The scenario driven through the real window, beside its replay, with the window tests'
+# X session helpers (Xvfb, xdotool, xwd at run time).
+if(TARGET vemra)
   find_package(X11 REQUIRED)
   add_executable(test_window_scenario
     ${CMAKE_CURRENT_LIST_DIR}/window/window_scenario_test.cpp

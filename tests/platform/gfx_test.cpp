@@ -65,7 +65,7 @@ TEST_F(GfxTest, WorldWindowEdgesFallOnEdgePixels) {
 }
 
 TEST_F(GfxTest, WorldPositionsRoundToNearestPixelHalvesAwayFromZero) {
-    // (x + 320) * 639 / 640 is 239.5 at x = -80.125...; y = 0 gives 239.5 exactly.
+    // World (0, 0) lands on exact halves: x gives 319.5 and y gives 239.5, both rounded up.
     gfx_set_colour(3);
     gfx_move_to_world(0, 0);
     gfx_line_to_world(0, 0);

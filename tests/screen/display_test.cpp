@@ -7,6 +7,7 @@
 #include "screen/gfx.hpp"
 #include "support/display_fixture.hpp"
 #include "support/screen_model.hpp"
+#include "support/expected_palette.hpp"
 
 namespace {
 
@@ -70,20 +71,13 @@ TEST_F(DisplaySetUp, GraphicsScreenIsClearWithTheWindowSpanningIt) {
 }
 
 TEST_F(DisplaySetUp, PaletteIsTheProgramsOwn) {
-    struct Rgb {
-        std::uint32_t r, g, b;
-    };
-    const Rgb table[16] = {{0, 0, 0},    {0, 37, 63},  {0, 63, 42},  {0, 48, 48},  {63, 37, 0},  {63, 0, 37},
-                           {54, 47, 0},  {50, 50, 50}, {32, 32, 32}, {11, 28, 63}, {21, 63, 21}, {21, 63, 63},
-                           {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
-    const auto widen = [](std::uint32_t v) { return (v << 2) | (v >> 4); };
     const pc::Frame frame = pc::current_frame();
     for (std::size_t i = 0; i < 16; ++i) {
-        const Rgb& c = table[i];
+        const testing_support::Rgb6& c = testing_support::kExpectedPalette[i];
         const std::uint32_t packed = (c.b << 16) | (c.g << 8) | c.r;
         EXPECT_EQ(static_cast<std::uint32_t>(vemra::palette[i]), packed) << "entry " << i;
         EXPECT_EQ(pc::screen().palette[i], packed) << "entry " << i;
-        EXPECT_EQ(frame.rgb[i], (widen(c.r) << 16) | (widen(c.g) << 8) | widen(c.b)) << "entry " << i;
+        EXPECT_EQ(frame.rgb[i], testing_support::expected_rgb8(static_cast<int>(i))) << "entry " << i;
     }
     // Red is the low byte: entry 9 is red 11, green 28, blue 63.
     EXPECT_EQ(vemra::palette[9], 0x003F1C0B);

@@ -16,14 +16,12 @@ namespace {
 using testing_support::RgbImage;
 using window_test::Seconds;
 
-bool same(const RgbImage& a, const RgbImage& b) { return a.width == b.width && a.height == b.height && a.rgb == b.rgb; }
-
 // Waits until the window's picture equals the capture; false if it never did.
 bool window_shows(const window_test::Xvfb& x, unsigned long window, const RgbImage& want, Seconds patience) {
     const auto until = std::chrono::steady_clock::now() + patience;
     do {
         const auto shot = x.screenshot(window);
-        if (shot && same(*shot, want)) return true;
+        if (shot && e2e::same_pixels(*shot, want)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     } while (std::chrono::steady_clock::now() < until);
     return false;
