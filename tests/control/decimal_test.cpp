@@ -3,13 +3,13 @@
 // between neighbouring doubles and the texts just beside them.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cfloat>
 #include <cinttypes>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -18,14 +18,23 @@
 
 namespace {
 
+// std::bit_cast, which not every library here has yet.
+template <class To, class From>
+To bits_of(const From& from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
+
 // The same bits, so that -0 and 0 differ and nothing is lost to a comparison.
 testing::AssertionResult same_as_strtod(const std::string& text) {
     const double ours = vemra::string_to_double(text.c_str());
     const double theirs = std::strtod(text.c_str(), nullptr);
-    if (std::bit_cast<std::uint64_t>(ours) == std::bit_cast<std::uint64_t>(theirs)) return testing::AssertionSuccess();
+    if (bits_of<std::uint64_t>(ours) == bits_of<std::uint64_t>(theirs)) return testing::AssertionSuccess();
     return testing::AssertionFailure() << '"' << text << "\": ours " << ours << " (0x" << std::hex
-                                       << std::bit_cast<std::uint64_t>(ours) << "), strtod " << theirs << " (0x"
-                                       << std::bit_cast<std::uint64_t>(theirs) << ")";
+                                       << bits_of<std::uint64_t>(ours) << "), strtod " << theirs << " (0x"
+                                       << bits_of<std::uint64_t>(theirs) << ")";
 }
 
 class DecimalVsStrtod : public ::testing::Test {
@@ -75,7 +84,7 @@ TEST_F(DecimalVsStrtod, ShortestAndNeighbouringTextsOfRandomDoubles) {
     int failures = 0;
     char buf[64];
     for (int i = 0; i < 20000 && failures < 10; ++i) {
-        const double d = std::bit_cast<double>(rng_() & 0x7FFFFFFFFFFFFFFFu);
+        const double d = bits_of<double>(rng_() & 0x7FFFFFFFFFFFFFFFu);
         if (!std::isfinite(d)) continue;
         for (const int precision : {15, 16, 17}) {
             std::snprintf(buf, sizeof buf, "%.*e", precision - 1, d);
@@ -108,7 +117,7 @@ TEST_F(DecimalVsStrtod, ExactHalfwayPointsAndTheirNeighbours) {
         for (int i = 0; i < 3000 && failures < 10; ++i) {
             std::uint64_t bits = rng_() & 0x7FEFFFFFFFFFFFFFu;
             if (i % 4 == 0) bits &= 0x000FFFFFFFFFFFFFu;  // subnormal
-            const double lo = std::bit_cast<double>(bits);
+            const double lo = bits_of<double>(bits);
             const double hi = std::nextafter(lo, INFINITY);
             const long double mid = (static_cast<long double>(lo) + static_cast<long double>(hi)) / 2;
             std::snprintf(buf, sizeof buf, "%.1100Le", mid);
