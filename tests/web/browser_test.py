@@ -100,7 +100,8 @@ def replay(replay_exe, point_file, steps, out_dir):
     return images
 
 
-KEYS = {"esc": ("Escape", "Escape", 27, ""), "space": ("Space", " ", 32, " ")}
+# key, code, key code, text: as a keyboard's press arrives in the page.
+KEYS = {"esc": ("Escape", "Escape", 27, ""), "space": (" ", "Space", 32, " ")}
 
 
 class PageRun:
@@ -109,9 +110,11 @@ class PageRun:
         self.out_dir = out_dir
         self.failures = []
 
-    def settle(self, frames_before, timeout=15.0):
+    def settle(self, frames_before, what, timeout=15.0):
         """Waits for a new frame, then for no further frame during a quiet spell."""
-        self.b.wait_for("vemraPage.info.frames > %d" % frames_before, timeout=timeout)
+        if not self.b.wait_for("vemraPage.info.frames > %d" % frames_before, timeout=timeout):
+            self.failures.append("no new frame after %s" % what)
+            return
         quiet, last = 0.4, None
         end = time.monotonic() + timeout
         while time.monotonic() < end:
@@ -143,11 +146,11 @@ class PageRun:
                 self.check(a[1], images[a[1]])
             elif a[0] == "click":
                 self.b.click(a[1], a[2])
-                self.settle(frames)
+                self.settle(frames, "the click at (%d, %d)" % (a[1], a[2]))
             elif a[0] == "key":
                 self.b.key(*KEYS[a[1]])
                 if a[1] != "esc":
-                    self.settle(frames)
+                    self.settle(frames, "the key " + a[1])
 
 
 def main():
@@ -201,7 +204,7 @@ def main():
         if not b.wait_for("typeof vemraPage !== 'undefined' && vemraPage.info.frames > 0", timeout=30):
             run.failures.append("no first frame: %s" % b.console_errors())
             raise StopIteration
-        run.settle(0)
+        run.settle(0, "the page opened")
 
         # The canvas: its own size the screen's, shown at a whole-number scale, the
         # browser's pointer shown while the program waits for a click.
@@ -225,7 +228,7 @@ def main():
         runs = b.eval("vemraPage.info.runs")
         b.call("DOM.setFileInputFiles", files=[chosen], objectId=picker)
         b.wait_for("vemraPage.info.runs > %d && vemraPage.info.frames > 0" % runs)
-        run.settle(0)
+        run.settle(0, "the file was chosen")
         run.perform(second, images)
 
         # Esc ends the run with status 0, and the page says so.
