@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # In CI every warning is an error.
 CMAKE_EXTRA := $(if $(CI),-DVEMRA_WERROR=ON,)
 
-.PHONY: all setup build run test build-sanitize test-sanitize bench clean
+.PHONY: all setup build run test build-sanitize test-sanitize bench clean web web-run
 
 all: build
 
@@ -19,7 +19,7 @@ build: setup build/release/CMakeCache.txt
 run: build
 	cd examples && ../build/release/vemra
 
-test: build
+test: build web
 	ctest --preset release -j $(JOBS)
 
 build/sanitize/CMakeCache.txt: | setup
@@ -33,6 +33,19 @@ test-sanitize: build-sanitize
 
 bench: build
 	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+
+# The web page, built by emscripten into build/web; its glyph table comes from the native
+# build. Debian's emscripten needs NODE_PATH to find its acorn.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+web: build
+	$(WEB_ENV) emcmake cmake -S src/platform/hosts/web -B build/web-cmake $(CMAKE_EXTRA) \
+	  -DVEMRA_FONT_CPP=$(CURDIR)/build/release/generated/font_table.cpp -DVEMRA_WEB_OUT=$(CURDIR)/build/web
+	$(WEB_ENV) cmake --build build/web-cmake -j $(JOBS)
+
+WEB_PORT ?= 8000
+web-run: web
+	@echo "vemra on http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C ends the server)"
+	python3 -m http.server --bind 127.0.0.1 --directory build/web $(WEB_PORT)
 
 clean:
 	rm -rf build

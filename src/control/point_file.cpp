@@ -2,12 +2,11 @@
 // reads as LF, Ctrl-Z ends the file, and it comes in pieces of at most 80 characters.
 #include "control/point_file.hpp"
 
-#include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <limits>
-#include <system_error>
+#include <string>
 
+#include "control/decimal.hpp"
 #include "control/tone.hpp"
 #include "geometry/points.hpp"
 #include "platform/pc.hpp"
@@ -104,62 +103,38 @@ void trim_line(char* line) {
 double string_to_double(const char* text) {
     const char* p = text;
     while (is_white(*p)) ++p;
-    const char* const start = p;
     const bool negative = *p == '-';
     if (*p == '+' || *p == '-') ++p;
-    const char* const mantissa = p;  // from_chars takes no '+', so the sign is put back below
 
-    // Scan the longest decimal prefix, keeping its order of magnitude for the case of
-    // a value out of the double's range.
-    long long significant_int_digits = 0;  // integer digits after leading zeros
-    long long leading_fraction_zeros = 0;  // zeros after the point before the first non-zero digit
-    bool nonzero = false;
-    bool any_digit = false;
-    for (; is_digit(*p); ++p) {
-        any_digit = true;
-        if (*p != '0') nonzero = true;
-        if (nonzero) ++significant_int_digits;
-    }
+    // The longest decimal prefix: its digits without the point, and the power of ten
+    // that the point and the exponent give them.
+    std::string digits;
+    long long exponent = 0;
+    for (; is_digit(*p); ++p) digits += *p;
     if (*p == '.') {
         const char* q = p + 1;
-        for (; is_digit(*q); ++q) {
-            any_digit = true;
-            if (*q != '0') {
-                nonzero = true;
-            } else if (!nonzero) {
-                ++leading_fraction_zeros;
-            }
-        }
-        if (any_digit) p = q;
+        const std::size_t before = digits.size();
+        for (; is_digit(*q); ++q) digits += *q;
+        exponent = -static_cast<long long>(digits.size() - before);
+        if (!digits.empty()) p = q;
     }
-    if (!any_digit) return 0.0;
+    if (digits.empty()) return 0.0;
 
-    long long exponent = 0;
     if (*p == 'e' || *p == 'E') {
         const char* q = p + 1;
         bool exp_negative = false;
         if (*q == '+' || *q == '-') exp_negative = *q++ == '-';
-        if (is_digit(*q)) {
-            for (; is_digit(*q); ++q) {
-                if (exponent < EXPONENT_CAP) exponent = exponent * 10 + (*q - '0');
-            }
-            if (exp_negative) exponent = -exponent;
-            p = q;
+        long long written = 0;
+        for (; is_digit(*q); ++q) {
+            if (written < EXPONENT_CAP) written = written * 10 + (*q - '0');
         }
+        exponent += exp_negative ? -written : written;
     }
 
-    const char* const end = p;
-    double value = 0.0;
-    // from_chars reads the same decimal form, correctly rounded and without the locale.
-    const auto result = std::from_chars(negative ? start : mantissa, end, value, std::chars_format::general);
-    if (result.ec == std::errc::result_out_of_range) {
-        const long long magnitude = (significant_int_digits > 0 ? significant_int_digits : -leading_fraction_zeros) + exponent;
-        value = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-        if (negative) value = -value;
-    } else if (result.ec != std::errc{}) {
-        value = 0.0;
-    }
-    return value;
+    // Our own conversion rather than from_chars or strtod: not every runtime's library
+    // has one for doubles, and this one gives the same bits everywhere.
+    const double value = decimal_to_double(digits, exponent);
+    return negative ? -value : value;
 }
 
 void read_point_file() {

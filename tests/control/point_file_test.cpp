@@ -237,7 +237,9 @@ const TooManyCase TOO_MANY_CASES[] = {
 INSTANTIATE_TEST_SUITE_P(Files, TooManyPoints, ::testing::ValuesIn(TOO_MANY_CASES),
                          case_name<TooManyCase>);
 
-// The real exit: status 1, and nothing but the message on standard output.
+// The real exit: status 1, and nothing but the message on standard output. (Where the
+// tests cannot start a child process, as under node, the thrown exit above stands in.)
+#if GTEST_HAS_DEATH_TEST
 TEST_F(PointFileTest, TooManyPointsExitsTheProcessWithStatusOne) {
     GTEST_FLAG_SET(death_test_style, "fast");  // the child must see this fixture's directory
     testing_support::write_file("VEMRA.DAT", "STARTOFDATA\n" + data_lines(51));
@@ -253,6 +255,7 @@ TEST_F(PointFileTest, TooManyPointsExitsTheProcessWithStatusOne) {
         ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(testing_support::read_file(out_path), TOO_MANY_MESSAGE);
 }
+#endif
 
 // ---- the pieces of the reader ----
 

@@ -18,6 +18,7 @@ public:
     std::string finish();
 
 private:
+    std::string sink_path_;
     std::FILE* sink_ = nullptr;
     int saved_fd_ = -1;
     std::string text_;
