@@ -3,12 +3,16 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # In CI every warning is an error.
 CMAKE_EXTRA := $(if $(CI),-DVEMRA_WERROR=ON,)
 
-.PHONY: all setup build run test build-sanitize test-sanitize bench clean web web-run
+.PHONY: all setup build run test build-sanitize test-sanitize bench package clean web web-run
 
 all: build
 
+# Which of scripts/setup.sh's package lists: `run` needs only what building and running
+# need, and builds in its own folder without tests or benchmarks; everything else also
+# needs the tests' tools.
+SETUP_LIST ?= test
 setup:
-	@scripts/setup.sh
+	@scripts/setup.sh $(SETUP_LIST)
 
 build/release/CMakeCache.txt: | setup
 	cmake --preset release $(CMAKE_EXTRA)
@@ -16,8 +20,13 @@ build/release/CMakeCache.txt: | setup
 build: setup build/release/CMakeCache.txt
 	cmake --build --preset release -j $(JOBS)
 
-run: build
-	cd examples && ../build/release/vemra
+build/run/CMakeCache.txt: | setup
+	cmake --preset run $(CMAKE_EXTRA)
+
+run: SETUP_LIST = run
+run: setup build/run/CMakeCache.txt
+	cmake --build --preset run -j $(JOBS)
+	cd examples && ../build/run/vemra
 
 test: build web
 	ctest --preset release -j $(JOBS)
@@ -30,6 +39,10 @@ build-sanitize: setup build/sanitize/CMakeCache.txt
 
 test-sanitize: build-sanitize
 	ctest --preset sanitize -j $(JOBS)
+
+# The Debian package, build/release/vemra_<version>_<arch>.deb.
+package: build
+	cmake --build --preset release --target package
 
 bench: build
 	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true

@@ -1,14 +1,33 @@
 #!/usr/bin/env bash
-# Installs what vemra needs to build, run and test, through apt-get.
-# Idempotent and quick when everything is already there.
+# Installs the Debian packages vemra needs, through apt-get.
+#   scripts/setup.sh run    what building and running the program need
+#   scripts/setup.sh test   that and what the tests, the package and the web build need
+#                           (the default)
+# Idempotent and quick when everything is already there. As root it installs what is
+# missing; otherwise it prints the one apt-get command to run and exits with status 1.
 set -euo pipefail
 
-PACKAGES=(
-  build-essential cmake g++ clang libclang-rt-14-dev
+RUN_PACKAGES=(
+  build-essential cmake g++
   libsdl2-dev libpng-dev unifont
+)
+TEST_PACKAGES=(
+  "${RUN_PACKAGES[@]}"
+  clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-apps imagemagick libx11-dev libxfixes-dev
+  dpkg-dev lintian man-db groff-base
+  emscripten chromium python3-websocket
 )
+
+case "${1:-test}" in
+  run) PACKAGES=("${RUN_PACKAGES[@]}") ;;
+  test) PACKAGES=("${TEST_PACKAGES[@]}") ;;
+  *)
+    echo "usage: scripts/setup.sh [run|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,5 +1,6 @@
 // vemra-replay: runs vemra from a script, headless, in the current directory.
 //   vemra-replay [--capture-dir DIR] [--tones FILE] SCRIPT
+//   vemra-replay --help | --version
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -7,12 +8,23 @@
 
 #include "control/program.hpp"
 #include "platform/hosts/replay/replay_host.hpp"
+#include "vemra_version.hpp"
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: vemra-replay [--capture-dir DIR] [--tones FILE] SCRIPT\n"
+    "       vemra-replay --help | --version\n";
+
 int usage() {
-    std::fputs("usage: vemra-replay [--capture-dir DIR] [--tones FILE] SCRIPT\n", stderr);
+    std::fputs(kUsage, stderr);
     return 2;
+}
+
+// Asked for: status 0, unless the text could not be written.
+int answer(const char* text) {
+    std::fputs(text, stdout);
+    return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -21,7 +33,15 @@ int main(int argc, char** argv) {
     pc::replay::Options options;
     const char* script_path = nullptr;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--capture-dir") == 0 && i + 1 < argc) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            return answer((std::string(kUsage) +
+                           "\nRuns vemra headless on VEMRA.DAT in the current folder, with the mouse and keys\n"
+                           "from SCRIPT. Steps: move X Y, down MASK, up, click X Y [MASK], key C,\n"
+                           "capture NAME. See vemra-replay(1).\n")
+                              .c_str());
+        } else if (std::strcmp(argv[i], "--version") == 0) {
+            return answer("vemra-replay " VEMRA_VERSION "\n");
+        } else if (std::strcmp(argv[i], "--capture-dir") == 0 && i + 1 < argc) {
             options.capture_dir = argv[++i];
         } else if (std::strcmp(argv[i], "--tones") == 0 && i + 1 < argc) {
             options.tones_path = argv[++i];

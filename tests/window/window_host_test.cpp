@@ -106,7 +106,7 @@ public:
         if (slow_ms > 0) argv.insert(argv.end(), {"--slow", std::to_string(slow_ms)});
         probe = std::make_unique<Process>(argv, env(), dir.file("stderr.txt"));
         if (!probe->expect_line("ready", kPatience)) return;
-        window = x.wait_for_window("vemra", kPatience);
+        window = x.wait_for_window(window_test::kWindowTitle, kPatience);
         if (!testing_support::read_png(capture_path, capture)) window = 0;
     }
     ~ProbeSession() {
@@ -181,7 +181,7 @@ TEST_P(WindowAtScale, OpensAtTheLargestScaleThatFitsAndShowsTheFramebufferPixelF
     const ScaleCase c = GetParam();
     ProbeSession s(c.screen_w, c.screen_h);
     ASSERT_TRUE(s.ok()) << "the probe did not come up: " << s.probe_stderr();
-    EXPECT_EQ(s.x.windows_titled("vemra").size(), 1u);
+    EXPECT_EQ(s.x.windows_titled(window_test::kWindowTitle).size(), 1u);
     const auto g = s.x.geometry(s.window);
     ASSERT_TRUE(g);
     ASSERT_EQ(g->width, kW * c.scale);
@@ -391,12 +391,12 @@ TEST(WindowModes, TheTextScreenClosesTheWindowAndGraphicsOpensItAgain) {
     ASSERT_TRUE(s.ok()) << s.probe_stderr();
     s.probe->write_line("text");
     ASSERT_TRUE(s.probe->expect_line("done text", kPatience));
-    EXPECT_TRUE(s.x.wait_until_gone("vemra", kPatience));
+    EXPECT_TRUE(s.x.wait_until_gone(window_test::kWindowTitle, kPatience));
 
     const std::string again = s.dir.file("again.png");
     s.probe->write_line("graphics " + again);
     ASSERT_TRUE(s.probe->expect_line("done graphics " + again, kPatience));
-    s.window = s.x.wait_for_window("vemra", kPatience);
+    s.window = s.x.wait_for_window(window_test::kWindowTitle, kPatience);
     ASSERT_NE(s.window, 0u);
     RgbImage want;
     ASSERT_TRUE(testing_support::read_png(again, want));
@@ -419,13 +419,15 @@ TEST_P(WindowClose, TheCloseButtonEndsTheProgramAtOnceWithStatusZero) {
     EXPECT_EQ(s.probe_stderr(), "");
 }
 
-TEST(WindowDisplayLost, TheProgramEndsRatherThanSpinOnWithoutADisplay) {
+TEST(WindowDisplayLost, TheProgramEndsWithStatusTwoAndSaysSoRatherThanSpinOn) {
     ProbeSession s(1024, 768);
     ASSERT_TRUE(s.ok()) << s.probe_stderr();
+    const std::string display = s.x.display();
     s.x.stop();
     const std::optional<int> status = s.probe->wait(kPatience);
     ASSERT_TRUE(status) << "the probe is still running with its display gone";
-    EXPECT_NE(*status, 0);
+    EXPECT_EQ(*status, 2);
+    EXPECT_EQ(s.probe_stderr(), "vemra: lost the connection to display " + display + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(PollGaps, WindowClose, ::testing::Values(0, 300),

@@ -12,10 +12,14 @@
 #include <vector>
 
 #include "support/png_reader.hpp"
+#include "vemra_version.hpp"
 
 namespace window_test {
 
 using Seconds = std::chrono::duration<double>;
+
+// The title the window host gives its window, by which the tests find it.
+inline const std::string kWindowTitle = "vemra " VEMRA_VERSION;
 
 // Environment changes for a child: "NAME=value" sets, a bare "NAME" unsets.
 using EnvChanges = std::vector<std::string>;

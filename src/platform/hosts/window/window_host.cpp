@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/hosts/window/lost_display.hpp"
 #include "platform/hosts/window/speaker.hpp"
 #include "platform/machine.hpp"
 #include "platform/pc.hpp"
+#include "vemra_version.hpp"
 
 #if !SDL_VERSION_ATLEAST(2, 0, 18)
 #error "the window host needs SDL 2.0.18 or newer"
@@ -298,7 +300,7 @@ private:
         const int scale = initial_scale();
         // Hidden until the renderer stands: an OpenGL renderer makes SDL recreate the
         // window, and nobody should see (or find) the first one come and go.
-        window_ = SDL_CreateWindow("vemra", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SCREEN_WIDTH * scale,
+        window_ = SDL_CreateWindow("vemra " VEMRA_VERSION, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SCREEN_WIDTH * scale,
                                    SCREEN_HEIGHT * scale,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
         if (window_ == nullptr) no_window(SDL_GetError());
@@ -508,6 +510,7 @@ private:
 }  // namespace
 
 void install() {
+    end_with_status_two_on_lost_display();
     static WindowHost host;
     set_host(&host);
 }

@@ -1,0 +1,237 @@
+// vemra and vemra-replay started as a person starts them, with and without a display:
+// --help and --version answer at once, a stray argument is named and changes nothing.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "vemra_version.hpp"
+#include "x_session.hpp"
+
+namespace {
+
+using window_test::EnvChanges;
+using window_test::Process;
+using window_test::Seconds;
+const Seconds kPatience{20};  // the tests run many at a time
+
+const std::string kStray = "vemra: vemra takes no arguments and reads VEMRA.DAT from the current folder; ignoring";
+
+std::string read_all(const std::filesystem::path& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// A folder of its own for each run, with a point file of `points` points.
+class Folder {
+public:
+    explicit Folder(int points) {
+        char tmpl[] = "/tmp/vemra-cli-XXXXXX";
+        if (mkdtemp(tmpl) == nullptr) return;
+        path_ = tmpl;
+        std::ofstream f(path_ / "VEMRA.DAT");
+        f << "STARTOFDATA\n";
+        for (int i = 0; i < points; ++i) f << i << ", " << i * i % 7 << "\n";
+        f << "ENDOFDATA\n";
+    }
+    ~Folder() {
+        if (!path_.empty()) std::filesystem::remove_all(path_);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+struct Ran {
+    std::optional<int> status;
+    std::string out, err;
+};
+
+// Runs exe with args in the folder, to its end.
+Ran run_in(const Folder& folder, const std::string& exe, const std::vector<std::string>& args, const EnvChanges& env) {
+    std::string command = "cd '" + folder.path().string() + "' && exec '" + exe + "'";
+    for (const std::string& a : args) command += " '" + a + "'";
+    const std::string err_path = (folder.path() / "stderr.txt").string();
+    Process p({"/bin/sh", "-c", command}, env, err_path);
+    Ran r;
+    for (std::string line; p.read_line(line, kPatience);) r.out += line + "\n";
+    r.status = p.wait(kPatience);
+    r.err = read_all(err_path);
+    return r;
+}
+
+// No window system of any kind within reach, not even a Wayland socket found by default.
+EnvChanges no_display(const Folder& folder) {
+    return {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR=" + folder.path().string(),
+            "SDL_AUDIODRIVER=dummy"};
+}
+
+EnvChanges on_xvfb(const window_test::Xvfb& x) {
+    EnvChanges e = x.env();
+    e.insert(e.end(), {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"});
+#ifdef WINDOW_TEST_WITHOUT_GL
+    // Mesa's GL driver leaves allocations the leak checker cannot attribute.
+    e.insert(e.end(), {"SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0"});
+#endif
+    return e;
+}
+
+struct Asked {
+    const char* name;
+    std::vector<std::string> args;
+    std::string first_line;
+};
+
+class HelpAndVersion : public ::testing::TestWithParam<Asked> {};
+
+// A display number no server answers on.
+std::string unused_display() {
+    for (int n = 4421;; ++n) {
+        struct stat st {};
+        const std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
+        const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+        if (stat(sock.c_str(), &st) != 0 && stat(lock.c_str(), &st) != 0) return ":" + std::to_string(n);
+    }
+}
+
+// The answer comes on standard output, nothing on standard error, whether there is no
+// display, a live one, or one that no server answers on: an attempt to open a window
+// there would end the program with status 2 and a message.
+TEST_P(HelpAndVersion, AnswerOnStandardOutputWithStatusZeroWithoutLookingForADisplay) {
+    const Asked& c = GetParam();
+    Folder folder(3);
+    ASSERT_FALSE(folder.path().empty());
+    const Ran without = run_in(folder, VEMRA_EXE, c.args, no_display(folder));
+    EXPECT_EQ(without.status, std::optional<int>(0)) << without.err;
+    EXPECT_EQ(without.err, "");
+    EXPECT_EQ(without.out.substr(0, without.out.find('\n')), c.first_line);
+
+    EnvChanges dead = no_display(folder);
+    dead.push_back("DISPLAY=" + unused_display());
+    const Ran nobody = run_in(folder, VEMRA_EXE, c.args, dead);
+    EXPECT_EQ(nobody.status, std::optional<int>(0)) << nobody.err;
+    EXPECT_EQ(nobody.err, "");
+    EXPECT_EQ(nobody.out, without.out);
+
+    window_test::Xvfb x(1024, 768);
+    ASSERT_TRUE(x.ok());
+    const Ran with = run_in(folder, VEMRA_EXE, c.args, on_xvfb(x));
+    EXPECT_EQ(with.status, std::optional<int>(0)) << with.err;
+    EXPECT_EQ(with.err, "");
+    EXPECT_EQ(with.out, without.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, HelpAndVersion,
+    ::testing::Values(Asked{"Help", {"--help"}, "Usage: vemra"}, Asked{"Version", {"--version"}, "vemra " VEMRA_VERSION},
+                      Asked{"HelpBesideAFile", {"other.dat", "--help"}, "Usage: vemra"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// The argument is named, and the program reads ./VEMRA.DAT all the same: here a file
+// of 51 points, which ends it with status 1 before it looks for a display.
+TEST(StrayArgument, IsNamedOnOneLineAndThePointFileOfTheCurrentFolderIsReadAllTheSame) {
+    Folder folder(51);
+    ASSERT_FALSE(folder.path().empty());
+    {
+        std::ofstream other(folder.path() / "other.dat");
+        other << "STARTOFDATA\n1, 2\nENDOFDATA\n";
+    }
+    const Ran r = run_in(folder, VEMRA_EXE, {"other.dat"}, no_display(folder));
+    EXPECT_EQ(r.status, std::optional<int>(1));
+    EXPECT_EQ(r.err, kStray + " 'other.dat'\n");
+    EXPECT_NE(r.out.find("More than maximum (50) data items in data file"), std::string::npos) << r.out;
+}
+
+TEST(StrayArgument, WithoutADisplayTheNoDisplayLineFollowsAndTheStatusIsTwo) {
+    Folder folder(3);
+    ASSERT_FALSE(folder.path().empty());
+    const Ran r = run_in(folder, VEMRA_EXE, {"other.dat", "--verbose"}, no_display(folder));
+    EXPECT_EQ(r.status, std::optional<int>(2));
+    const auto lines = lines_of(r.err);
+    ASSERT_EQ(lines.size(), 2u) << r.err;
+    EXPECT_EQ(lines[0], kStray + " 'other.dat' '--verbose'");
+    EXPECT_EQ(lines[1], "vemra: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    EXPECT_EQ(r.out, "");
+}
+
+TEST(StrayArgument, WithADisplayTheWindowOpensAndItsCloseButtonEndsTheProgram) {
+    Folder folder(3);
+    ASSERT_FALSE(folder.path().empty());
+    window_test::Xvfb x(1024, 768);
+    ASSERT_TRUE(x.ok());
+    const std::string err_path = (folder.path() / "stderr.txt").string();
+    Process p({"/bin/sh", "-c", "cd '" + folder.path().string() + "' && exec '" VEMRA_EXE "' other.dat"}, on_xvfb(x),
+              err_path);
+    ASSERT_TRUE(p.started());
+    const unsigned long window = x.wait_for_window(window_test::kWindowTitle, kPatience);
+    ASSERT_NE(window, 0u) << read_all(err_path);
+    EXPECT_EQ(read_all(err_path), kStray + " 'other.dat'\n");
+    ASSERT_TRUE(x.send_close(window));
+    EXPECT_EQ(p.wait(kPatience), std::optional<int>(0));
+    EXPECT_EQ(read_all(err_path), kStray + " 'other.dat'\n") << "nothing more on standard error";
+}
+
+// ---- vemra-replay ----
+
+const std::string kReplayUsage =
+    "usage: vemra-replay [--capture-dir DIR] [--tones FILE] SCRIPT\n"
+    "       vemra-replay --help | --version\n";
+
+struct ReplayCase {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string out_starts;  // standard output begins with this
+    std::string err;         // standard error, exactly
+};
+
+class ReplayCommandLine : public ::testing::TestWithParam<ReplayCase> {};
+
+TEST_P(ReplayCommandLine, StatusAndWhereTheUsageGoes) {
+    const ReplayCase& c = GetParam();
+    Folder folder(3);
+    ASSERT_FALSE(folder.path().empty());
+    {
+        std::ofstream script(folder.path() / "ends.script");
+        script << "key esc\n";
+    }
+    const Ran r = run_in(folder, VEMRA_REPLAY_EXE, c.args, no_display(folder));
+    EXPECT_EQ(r.status, std::optional<int>(c.status));
+    EXPECT_EQ(r.out.substr(0, c.out_starts.size()), c.out_starts) << r.out;
+    if (c.out_starts.empty()) {
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(r.err, c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, ReplayCommandLine,
+    ::testing::Values(ReplayCase{"Help", {"--help"}, 0, kReplayUsage + "\nRuns vemra headless", ""},
+                      ReplayCase{"HelpAfterOptions", {"--tones", "t.txt", "--help"}, 0, kReplayUsage, ""},
+                      ReplayCase{"Version", {"--version"}, 0, "vemra-replay " VEMRA_VERSION "\n", ""},
+                      ReplayCase{"AScriptThatEnds", {"ends.script"}, 0, "", ""},
+                      ReplayCase{"NoScript", {}, 2, "", kReplayUsage},
+                      ReplayCase{"WrongOption", {"--bogus", "ends.script"}, 2, "", kReplayUsage},
+                      ReplayCase{"OptionWithoutItsValue", {"--capture-dir"}, 2, "", kReplayUsage},
+                      ReplayCase{"TwoScripts", {"ends.script", "ends.script"}, 2, "", kReplayUsage},
+                      ReplayCase{"MissingScript", {"absent.script"}, 2, "", "vemra-replay: cannot read absent.script\n"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
