@@ -37,11 +37,12 @@ struct Circle {
     double cx, cy, r;
 };
 Circle circumcircle(Xy a, Xy b, Xy c) {
-    const long double bx = b.x - a.x, by = b.y - a.y, cx = c.x - a.x, cy = c.y - a.y;
+    using L = long double;
+    const L bx = L(b.x) - L(a.x), by = L(b.y) - L(a.y), cx = L(c.x) - L(a.x), cy = L(c.y) - L(a.y);
     const long double d = 2 * (bx * cy - by * cx);
     const long double ux = (cy * (bx * bx + by * by) - by * (cx * cx + cy * cy)) / d;
     const long double uy = (bx * (cx * cx + cy * cy) - cx * (bx * bx + by * by)) / d;
-    return {static_cast<double>(a.x + ux), static_cast<double>(a.y + uy), static_cast<double>(std::sqrt(ux * ux + uy * uy))};
+    return {static_cast<double>(L(a.x) + ux), static_cast<double>(L(a.y) + uy), static_cast<double>(std::sqrt(ux * ux + uy * uy))};
 }
 
 __attribute__((format(printf, 1, 2))) std::string format(const char* f, ...) {

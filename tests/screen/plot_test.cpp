@@ -192,6 +192,11 @@ TEST_P(RedrawScale, BoxScalesAndMappings) {
     const double span_x = std::max(1.0, c.max_x - c.min_x), span_y = std::max(1.0, c.max_y - c.min_y);
     for (double t : {-0.5, 0.0, 0.25, 1.0, 3.0}) {
         const double x = c.min_x + t * span_x, y = c.min_y + t * span_y;
+        // The mappings themselves, to the bit, for data of ordinary size.
+        EXPECT_EQ(vemra::to_plot_x(x), (x - c.min_x) * vemra::x_scale + kInnerLeft) << t;
+        EXPECT_EQ(vemra::to_plot_y(y), (y - c.min_y) * vemra::y_scale + kInnerBottom) << t;
+        EXPECT_EQ(vemra::from_plot_x(x), (x - kInnerLeft) / vemra::x_scale + c.min_x) << t;
+        EXPECT_EQ(vemra::from_plot_y(y), (y - kInnerBottom) / vemra::y_scale + c.min_y) << t;
         EXPECT_NEAR(vemra::from_plot_x(vemra::to_plot_x(x)), x, 1e-12 * span_x) << t;
         EXPECT_NEAR(vemra::from_plot_y(vemra::to_plot_y(y)), y, 1e-12 * span_y) << t;
     }
