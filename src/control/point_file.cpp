@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <system_error>
 
@@ -83,13 +84,10 @@ private:
         return n;
     }
 
-    // True when the character after a CR is a LF, refilling the buffer to see it. The
-    // buffer then still holds that LF at pos_.
+    // True when the character after a CR just taken is a LF, which is left at pos_. A CR
+    // that ends the block makes it read the next one; a CR that ends the text stands.
     bool next_is_line_feed() {
-        if (pos_ == len_) {
-            // Keep the CR's place: the refill may end the text, and the CR then stands.
-            if (!refill()) return false;
-        }
+        if (pos_ == len_ && !refill()) return false;
         return buf_[pos_] == '\n';
     }
 

@@ -39,8 +39,8 @@ void press_a_key() {
 
 bool same_pick(const double (&x)[3], const double (&y)[3], int i, int j) { return x[i] == x[j] && y[i] == y[j]; }
 
-// Exactly on one line: the orientation determinant of the three picks is 0, or the
-// construction's two bisectors come out exactly parallel, so that it has no crossing
+// On one line: the orientation determinant of the three picks comes out exactly 0, or
+// the construction's two bisectors come out exactly parallel, so that it has no crossing
 // to give (it then reports the frame origin, which is no centre). Three picks that are
 // merely nearly straight have a centre far away and are a circle like any other.
 bool on_one_line(const double (&x)[3], const double (&y)[3]) {
