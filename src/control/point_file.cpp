@@ -4,7 +4,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "control/decimal.hpp"
 #include "control/tone.hpp"
@@ -29,7 +34,9 @@ bool is_white(char c) {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // A text-mode stream over a file opened in binary: CR before LF is dropped, and
-// Ctrl-Z, end of file and read errors all end the text.
+// Ctrl-Z, end of file and read errors all end the text. It takes the file a block at a
+// time rather than a character at a time: a point file may be any size, and the pieces
+// of a long one should cost no more than copying them.
 class TextReader {
 public:
     explicit TextReader(std::FILE* file) : file_(file) {}
@@ -39,9 +46,27 @@ public:
     bool read_piece(char (&piece)[PIECE_CHARS + 1]) {
         int n = 0;
         while (n < PIECE_CHARS) {
-            const int c = next();
-            if (c == EOF) break;
-            piece[n++] = static_cast<char>(c);
+            if (pos_ == len_ && !refill()) break;
+            // Plain characters in one sweep, up to the next one that needs a look.
+            const std::size_t room = static_cast<std::size_t>(PIECE_CHARS - n);
+            const std::size_t avail = len_ - pos_;
+            const std::size_t take = plain_run(buf_ + pos_, avail < room ? avail : room);
+            std::memcpy(piece + n, buf_ + pos_, take);
+            n += static_cast<int>(take);
+            pos_ += take;
+            if (take == room || pos_ == len_) continue;
+
+            const char c = buf_[pos_++];
+            if (c == CTRL_Z) {
+                end_text();
+                break;
+            }
+            if (c == '\r' && next_is_line_feed()) {
+                piece[n++] = '\n';
+                ++pos_;
+                break;
+            }
+            piece[n++] = c;
             if (c == '\n') break;
         }
         piece[n] = '\0';
@@ -50,23 +75,42 @@ public:
     }
 
 private:
-    int next() {
-        if (ended_) return EOF;
-        int c = std::getc(file_);
-        if (c == '\r') {
-            const int after = std::getc(file_);
-            if (after == '\n') return '\n';
-            if (after != EOF) std::ungetc(after, file_);
+    // Length of the leading run of characters that are taken as they are.
+    static std::size_t plain_run(const char* p, std::size_t n) {
+        for (const char special : {'\n', '\r', static_cast<char>(CTRL_Z)}) {
+            if (const void* hit = std::memchr(p, special, n)) n = static_cast<std::size_t>(static_cast<const char*>(hit) - p);
         }
-        if (c == CTRL_Z) c = EOF;
-        if (c == EOF) {
-            ended_ = true;
+        return n;
+    }
+
+    // True when the character after a CR just taken is a LF, which is left at pos_. A CR
+    // that ends the block makes it read the next one; a CR that ends the text stands.
+    bool next_is_line_feed() {
+        if (pos_ == len_ && !refill()) return false;
+        return buf_[pos_] == '\n';
+    }
+
+    bool refill() {
+        if (ended_) return false;
+        pos_ = 0;
+        len_ = std::fread(buf_, 1, sizeof buf_, file_);
+        if (len_ == 0) {
+            end_text();
             failed_ = std::ferror(file_) != 0;
+            return false;
         }
-        return c;
+        return true;
+    }
+
+    void end_text() {
+        ended_ = true;
+        pos_ = len_ = 0;
     }
 
     std::FILE* file_;
+    char buf_[4096];
+    std::size_t pos_ = 0;
+    std::size_t len_ = 0;
     bool ended_ = false;
     bool failed_ = false;
 };
@@ -137,8 +181,30 @@ double string_to_double(const char* text) {
     return negative ? -value : value;
 }
 
+namespace {
+
+// Only a regular file is a point file. It is opened without blocking, so that a FIFO with
+// no writer cannot hold start-up in open, and then looked at through the same descriptor,
+// so that nothing can swap the file between the look and the read. A FIFO, a device such
+// as /dev/zero that never ends, or a directory cannot be opened as a point file.
+std::FILE* open_point_file() {
+    const int fd = ::open(POINT_FILE_NAME, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (file == nullptr) ::close(fd);
+    return file;
+}
+
+}  // namespace
+
 void read_point_file() {
-    std::FILE* file = std::fopen(POINT_FILE_NAME, "rb");
+    std::FILE* file = open_point_file();
     if (file == nullptr) {
         std::printf("FAILED TO OPEN DATA FILE: %s\n", POINT_FILE_NAME);
         beep(ERROR_TONE_HZ, ERROR_TONE_MS);

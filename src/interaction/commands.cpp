@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "control/tone.hpp"
 #include "geometry/circle.hpp"
 #include "interaction/menu.hpp"
 #include "interaction/mouse.hpp"
@@ -34,6 +35,29 @@ void result_line(double y_offset) {
 void press_a_key() {
     prompt(PRESS_KEY_TEXT);
     pc::read_key();
+}
+
+bool same_pick(const double (&x)[3], const double (&y)[3], int i, int j) { return x[i] == x[j] && y[i] == y[j]; }
+
+// On one line: the orientation determinant of the three picks comes out exactly 0, or
+// the construction's two bisectors come out exactly parallel, so that it has no crossing
+// to give (it then reports the frame origin, which is no centre). Three picks that are
+// merely nearly straight have a centre far away and are a circle like any other.
+bool on_one_line(const double (&x)[3], const double (&y)[3]) {
+    if ((x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]) == 0.0) return true;
+    double p1x = 0.0, p1y = 0.0, q1x = 0.0, q1y = 0.0, p2x = 0.0, p2y = 0.0, q2x = 0.0, q2y = 0.0;
+    chord_bisector_points(x[0], y[0], x[1], y[1], p1x, p1y, q1x, q1y);
+    chord_bisector_points(x[1], y[1], x[2], y[2], p2x, p2y, q2x, q2y);
+    double cx = 0.0, cy = 0.0;
+    return line_intersection(p1x, p1y, q1x, q1y, p2x, p2y, q2x, q2y, cx, cy) == 0;
+}
+
+// Why three picks give no circle, or nullptr when they give one.
+const char* no_circle_reason(const double (&x)[3], const double (&y)[3]) {
+    if (same_pick(x, y, 0, 1) || same_pick(x, y, 1, 2) || same_pick(x, y, 0, 2))
+        return "No circle: a point was picked twice";
+    if (on_one_line(x, y)) return "No circle: the three points lie on one line";
+    return nullptr;
 }
 
 }  // namespace
@@ -79,6 +103,14 @@ void pitch_circle_command(PointTable table) {
         pick_point(table, x[i], y[i]);
     }
     circle_through_points(x[0], y[0], x[1], y[1], x[2], y[2], circle_centre_x, circle_centre_y, circle_radius);
+    // Picks that make no circle get no centre: the tone and a line that says why.
+    if (const char* reason = no_circle_reason(x, y)) {
+        beep(ERROR_TONE_HZ, ERROR_TONE_MS);
+        format_text("%s", reason);
+        result_line(0);
+        press_a_key();
+        return;
+    }
 
     copy_points(points, scratch_points);
     if (plot_count >= 0 && plot_count < static_cast<std::int16_t>(scratch_points.size())) {
@@ -93,7 +125,7 @@ void pitch_circle_command(PointTable table) {
     redraw_plot(scratch_points);
     mouse_call(1, 0, 0, 0);
     show_menu();
-    // A centre that is not a number (the same point picked twice) has no place to mark.
+    // A centre that is no finite number (picks at infinity) has no place to mark.
     if (std::isfinite(circle_centre_x) && std::isfinite(circle_centre_y))
         draw_marker(to_single(to_plot_x(circle_centre_x)), to_single(to_plot_y(circle_centre_y)), 0.008f,
                     CENTRE_COLOUR);

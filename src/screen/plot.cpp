@@ -29,13 +29,33 @@ constexpr std::array<Column, 4> kColumns = {{
     {280, 255, "ang"},
 }};
 
-// World units per point unit for an axis. An axis whose rows span nothing (every row at
-// 0, or no rows) is scaled as if it spanned one unit, and so is one whose span is too
-// large or too small for a usable scale: the rows still land on the inner box's edge and
-// the inverse mapping never divides by zero.
-double axis_scale(double inner_extent, double range) {
+// World units per point unit for an axis from low to high. An axis whose rows span
+// nothing (every row at 0, or no rows) is scaled as if it spanned one unit, and so is one
+// whose span is too small for a usable scale: the rows still land on the inner box's edge
+// and the inverse mapping never divides by zero. A span past the largest double (rows
+// near both ends of its range) is measured in half units, which always fit.
+double axis_scale(double inner_extent, double low, double high) {
+    const double range = high - low;
+    if (std::isinf(range) && std::isfinite(low) && std::isfinite(high))
+        return inner_extent / (high * 0.5 - low * 0.5) * 0.5;
     const double scale = inner_extent / (range != 0.0 ? range : 1.0);
     return std::isfinite(scale) && scale != 0.0 ? scale : inner_extent;
+}
+
+// (v - low) * scale, the offset of a coordinate from the box's low edge in world units;
+// taken in half units where v - low itself is past the largest double.
+double scaled_offset(double v, double low, double scale) {
+    const double d = v - low;
+    if (std::isinf(d) && std::isfinite(v) && std::isfinite(low)) return (v * 0.5 - low * 0.5) * (scale * 2.0);
+    return d * scale;
+}
+
+// offset / scale + low, the inverse; in half units where the sum or the quotient is past
+// the largest double on the way to a coordinate that is not.
+double unscaled_offset(double offset, double scale, double low) {
+    const double v = offset / scale + low;
+    if (std::isinf(v) && std::isfinite(offset) && std::isfinite(low)) return (offset / (scale * 2.0) + low * 0.5) * 2.0;
+    return v;
 }
 
 std::int16_t rows_of(PointTable table, std::int16_t count) {
@@ -61,8 +81,8 @@ void draw_plot(PointTable table, std::int16_t count) {
     inner_box.bottom = plot_frame.bottom + PLOT_MARGIN * h;
     inner_box.top = plot_frame.top - PLOT_MARGIN * h;
     update_data_box(table, count);
-    x_scale = axis_scale(inner_box.right - inner_box.left, data_box.max_x - data_box.min_x);
-    y_scale = axis_scale(inner_box.top - inner_box.bottom, data_box.max_y - data_box.min_y);
+    x_scale = axis_scale(inner_box.right - inner_box.left, data_box.min_x, data_box.max_x);
+    y_scale = axis_scale(inner_box.top - inner_box.bottom, data_box.min_y, data_box.max_y);
 
     const double ox = to_plot_x(0);
     const double oy = to_plot_y(0);
@@ -116,9 +136,9 @@ void update_data_box(PointTable table, std::int16_t count) {
     }
 }
 
-double to_plot_x(double x) { return (x - data_box.min_x) * x_scale + inner_box.left; }
-double to_plot_y(double y) { return (y - data_box.min_y) * y_scale + inner_box.bottom; }
-double from_plot_x(double X) { return (X - inner_box.left) / x_scale + data_box.min_x; }
-double from_plot_y(double Y) { return (Y - inner_box.bottom) / y_scale + data_box.min_y; }
+double to_plot_x(double x) { return scaled_offset(x, data_box.min_x, x_scale) + inner_box.left; }
+double to_plot_y(double y) { return scaled_offset(y, data_box.min_y, y_scale) + inner_box.bottom; }
+double from_plot_x(double X) { return unscaled_offset(X - inner_box.left, x_scale, data_box.min_x); }
+double from_plot_y(double Y) { return unscaled_offset(Y - inner_box.bottom, y_scale, data_box.min_y); }
 
 }  // namespace vemra

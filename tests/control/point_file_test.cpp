@@ -4,12 +4,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <limits>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "control/point_file.hpp"
@@ -74,6 +79,11 @@ protected:
     // Writes the point file, runs the reader and returns what it printed.
     std::string read(const std::string& file) {
         testing_support::write_file("VEMRA.DAT", file);
+        return run_reader();
+    }
+
+    // Runs the reader on whatever VEMRA.DAT is now and returns what it printed.
+    std::string run_reader() {
         testing_support::StdoutCapture out;
         const int free_fd = lowest_free_fd();
         vemra::read_point_file();
@@ -114,7 +124,7 @@ protected:
 // ---- files that are read to the end: the points they give, nothing printed ----
 
 struct FileCase {
-    const char* name;
+    std::string name;
     std::string file;
     Points expected;
 };
@@ -189,6 +199,28 @@ const FileCase FILE_CASES[] = {
 INSTANTIATE_TEST_SUITE_P(Files, PointFileCases, ::testing::ValuesIn(FILE_CASES),
                          case_name<FileCase>);
 
+// Line ends, Ctrl-Z and CRs at every place around the 4 KiB and 8 KiB marks, where a
+// reader that takes the file in blocks has to look past the end of one.
+std::vector<FileCase> far_into_the_file_cases() {
+    std::vector<FileCase> cases;
+    for (std::size_t mark : {std::size_t{4096}, std::size_t{8192}}) {
+        for (std::size_t at = mark - 3; at <= mark + 2; ++at) {
+            // One long line of free text, so that the CR after "1,2" is byte `at` of the file.
+            const std::string tail = "\nSTARTOFDATA\r\n1,2";
+            const std::string lead = std::string(at - tail.size(), 'h') + tail;
+            const std::string where = std::to_string(at);
+            cases.push_back({"CrLfAt" + where, lead + "\r\n3,4\r\n", {{1, 2}, {3, 4}}});
+            cases.push_back({"LoneCrAt" + where, lead + "\r5\n3,4\n", {{1, 2}, {3, 4}}});
+            cases.push_back({"CrAtTheEndAt" + where, lead + "\r", {{1, 2}}});
+            cases.push_back({"CtrlZAt" + where, lead + "\x1a" "\n3,4\n", {{1, 2}}});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(FarIntoTheFile, PointFileCases, ::testing::ValuesIn(far_into_the_file_cases()),
+                         case_name<FileCase>);
+
 // ---- the two failures ----
 
 TEST_F(PointFileTest, MissingFileGivesMessageAndToneAndNoPoints) {
@@ -197,6 +229,109 @@ TEST_F(PointFileTest, MissingFileGivesMessageAndToneAndNoPoints) {
     EXPECT_EQ(out.finish(), MISSING_MESSAGE);
     expect_points({});
     expect_one_error_tone();
+}
+
+// ---- files that are no point file, or no end: each ends at once or after one pass ----
+
+// Kills the test program if the reader has not returned within the time: a reader that
+// blocks in open or reads an endless device never comes back by itself.
+class Watchdog {
+public:
+    explicit Watchdog(unsigned seconds) { alarm(seconds); }
+    ~Watchdog() { alarm(0); }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+};
+
+long max_rss_kib() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+constexpr std::size_t GIB = std::size_t{1} << 30;
+
+// A file of `size` bytes of `fill`, written a mebibyte at a time.
+void write_filled(const char* path, std::size_t size, char fill) {
+    const std::string block(std::size_t{1} << 20, fill);
+    std::FILE* f = std::fopen(path, "wb");
+    ASSERT_NE(f, nullptr);
+    for (std::size_t done = 0; done < size; done += block.size())
+        ASSERT_EQ(std::fwrite(block.data(), 1, block.size(), f), block.size());
+    ASSERT_EQ(std::fclose(f), 0);
+}
+
+struct BadFileCase {
+    const char* name;
+    std::function<void()> make;  // makes VEMRA.DAT in the current directory
+    bool cannot_open;            // else it is read to its end and gives no point
+};
+void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
+
+class BadPointFile : public PointFileTest, public ::testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(BadPointFile, EndsAtOnceWithTheReadersBehaviour) {
+    GetParam().make();
+    const long rss_before = max_rss_kib();
+    std::string out;
+    {
+        const Watchdog watchdog(120);
+        out = run_reader();
+    }
+    EXPECT_EQ(out, GetParam().cannot_open ? MISSING_MESSAGE : "");
+    expect_points({});
+    if (GetParam().cannot_open) {
+        expect_one_error_tone();
+    } else {
+        EXPECT_TRUE(tones().empty());
+    }
+    // The file is taken a piece at a time, never kept whole.
+    EXPECT_LT(max_rss_kib() - rss_before, 64 * 1024) << "KiB more resident after the reader";
+}
+
+void make_symlink(const char* target) { std::filesystem::create_symlink(target, vemra::POINT_FILE_NAME); }
+
+const BadFileCase BAD_FILE_CASES[] = {
+    {"Directory", [] { std::filesystem::create_directory(vemra::POINT_FILE_NAME); }, true},
+    {"FifoWithNoWriter", [] { ASSERT_EQ(mkfifo(vemra::POINT_FILE_NAME, 0600), 0); }, true},
+    {"SymlinkToDevZero", [] { make_symlink("/dev/zero"); }, true},
+    {"SymlinkToDevUrandom", [] { make_symlink("/dev/urandom"); }, true},
+    {"SymlinkToNothing", [] { make_symlink("no-such-file"); }, true},
+    {"SymlinkToADirectory", [] { make_symlink("/"); }, true},
+    // A gibibyte of text without a line end: 2^30 / 80 pieces, none a marker.
+    {"GibibyteWithoutLineEnd", [] { write_filled(vemra::POINT_FILE_NAME, GIB, 'x'); }, false},
+    // A sparse file reads as NUL bytes only; so does a data section of NULs.
+    {"GibibyteOfNulBytes",
+     [] {
+         const int fd = open(vemra::POINT_FILE_NAME, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+         ASSERT_GE(fd, 0);
+         ASSERT_EQ(ftruncate(fd, static_cast<off_t>(GIB)), 0);
+         close(fd);
+     },
+     false},
+    {"DataSectionOfNulBytes", [] { testing_support::write_file(vemra::POINT_FILE_NAME, "STARTOFDATA\n" + std::string(100000, '\0')); }, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, BadPointFile, ::testing::ValuesIn(BAD_FILE_CASES), case_name<BadFileCase>);
+
+// A file the user may not read. Root may read any file, so a test run as root drops to
+// the unprivileged user "nobody" in a child process first.
+TEST_F(PointFileTest, UnreadableFileCannotBeOpened) {
+    GTEST_FLAG_SET(death_test_style, "fast");  // the child must see this fixture's directory
+    testing_support::write_file("VEMRA.DAT", "STARTOFDATA\n1,2\n");
+    ASSERT_EQ(chmod("VEMRA.DAT", 0), 0);
+    ASSERT_EQ(chmod(".", 0711), 0);  // the directory itself stays open to the other user
+    std::fflush(stdout);
+    EXPECT_EXIT(
+        {
+            constexpr uid_t NOBODY = 65534;
+            if (geteuid() == 0 && (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) std::_Exit(10);
+            if (access("VEMRA.DAT", R_OK) == 0) std::_Exit(11);  // still readable: no test
+            const std::string out = run_reader();
+            const bool tone = tones().size() == 1 && tones()[0].ms == 100;
+            std::_Exit(out == MISSING_MESSAGE && point_count == 0 && tone ? 0 : 12);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // The 51st data line: the message naming 50, the tone, and exit status 1. The host's quit

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "platform/machine.hpp"
 #include "platform/pc.hpp"
@@ -122,6 +123,41 @@ TEST_F(SpeakerTest, ProgrammedDivisorSoundsWhileBothGateBitsAreSet) {
     EXPECT_NEAR(tones[0].hz, 440.13, 0.005);
     EXPECT_EQ(tones[0].ms, 100);
 }
+
+// The count programmed into channel 2, low byte then high byte, sets the pitch: the
+// timer's clock divided by it, where a count of 0 stands for 65536.
+struct DivisorCase {
+    const char* name;
+    std::uint8_t low, high;
+    double hz;
+};
+
+void PrintTo(const DivisorCase& c, std::ostream* os) { *os << c.name; }
+
+class SpeakerDivisor : public MachineTest, public ::testing::WithParamInterface<DivisorCase> {};
+
+TEST_P(SpeakerDivisor, SoundsTheClockDividedByTheCount) {
+    const DivisorCase& c = GetParam();
+    outp(0x43, 0xB6);
+    outp(0x42, c.low);
+    outp(0x42, c.high);
+    EXPECT_EQ(speaker_state().divisor, c.low | (c.high << 8));
+    outp(0x61, 3);
+    EXPECT_TRUE(speaker_state().sounding);
+    EXPECT_DOUBLE_EQ(speaker_state().hz, c.hz);
+    outp(0x61, 0);
+    const auto& tones = host().inner().tones();
+    ASSERT_EQ(tones.size(), 1u);
+    EXPECT_DOUBLE_EQ(tones[0].hz, c.hz);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, SpeakerDivisor,
+                         ::testing::Values(DivisorCase{"error_tone", 0x97, 0x0A, 1193180.0 / 2711},
+                                           DivisorCase{"one", 0x01, 0x00, 1193180.0},
+                                           DivisorCase{"high_byte_only", 0x00, 0x10, 1193180.0 / 4096},
+                                           DivisorCase{"largest", 0xFF, 0xFF, 1193180.0 / 65535},
+                                           DivisorCase{"zero_counts_65536", 0x00, 0x00, 1193180.0 / 65536}),
+                         [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST_F(SpeakerTest, OneGateBitAloneIsSilent) {
     outp(0x43, 0xB6);

@@ -180,6 +180,103 @@ TEST_F(GfxTest, RectanglesClipToTheScreen) {
     EXPECT_EQ(count_colour(2), (479 - static_cast<int>(py_of(0)) + 1) + static_cast<int>(px_of(0)));
 }
 
+// Shapes that run past the right and the bottom edges: only the on-screen pixels change,
+// never the first pixels of the next row, the palette that follows the framebuffer, or
+// the drawing state after it.
+struct EdgeCase {
+    const char* name;
+    bool fill;           // a filled rectangle, else a solid line from the first corner to the second
+    int x1, y1, x2, y2;  // pixels; for lines horizontal, vertical or at 45 degrees
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
+
+class GfxEdgeTest : public GfxTest, public ::testing::WithParamInterface<EdgeCase> {};
+
+TEST_P(GfxEdgeTest, ChangesOnlyPixelsOnTheScreen) {
+    const EdgeCase& c = GetParam();
+    const auto palette = screen().palette;
+    std::vector<std::uint8_t> expected(SCREEN_WIDTH * SCREEN_HEIGHT, 0);
+    const auto expect = [&](long x, long y) {
+        if (x >= 0 && x < SCREEN_WIDTH && y >= 0 && y < SCREEN_HEIGHT) expected[static_cast<std::size_t>(y * SCREEN_WIDTH + x)] = 9;
+    };
+    gfx_set_colour(9);
+    if (c.fill) {
+        gfx_rectangle_pixels(GFX_FILL, static_cast<std::int16_t>(c.x1), static_cast<std::int16_t>(c.y1),
+                             static_cast<std::int16_t>(c.x2), static_cast<std::int16_t>(c.y2));
+        for (long y = std::min(c.y1, c.y2); y <= std::max(c.y1, c.y2); ++y)
+            for (long x = std::min(c.x1, c.x2); x <= std::max(c.x1, c.x2); ++x) expect(x, y);
+    } else {
+        gfx_set_line_style(0xFFFF);
+        line_px(c.x1, c.y1, c.x2, c.y2);
+        const int steps = std::max(std::abs(c.x2 - c.x1), std::abs(c.y2 - c.y1));
+        const int sx = (c.x2 > c.x1) - (c.x2 < c.x1), sy = (c.y2 > c.y1) - (c.y2 < c.y1);
+        for (int i = 0; i <= steps; ++i) expect(c.x1 + i * sx, c.y1 + i * sy);
+    }
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x)
+            ASSERT_EQ(pixel_at(x, y), expected[static_cast<std::size_t>(y * SCREEN_WIDTH + x)]) << x << "," << y;
+    EXPECT_EQ(screen().palette, palette);
+    EXPECT_EQ(screen().mode, GFX_GRAPHICS_MODE);
+    EXPECT_EQ(gfx_set_colour(0), 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, GfxEdgeTest,
+    ::testing::Values(EdgeCase{"fill_past_the_right_edge", true, 600, 10, 700, 20},
+                      EdgeCase{"fill_past_the_bottom_edge", true, 10, 470, 20, 500},
+                      EdgeCase{"fill_past_the_bottom_right_corner", true, 630, 470, 700, 600},
+                      EdgeCase{"fill_beyond_every_edge", true, -10, -10, 700, 500},
+                      EdgeCase{"fill_of_the_last_pixel", true, 639, 479, 639, 479},
+                      EdgeCase{"line_past_the_right_edge", false, 600, 200, 700, 200},
+                      EdgeCase{"line_from_past_the_right_edge", false, 700, 201, 600, 201},
+                      EdgeCase{"line_past_the_bottom_edge", false, 300, 400, 300, 520},
+                      // The first bytes after the last row are where the palette is kept.
+                      EdgeCase{"line_past_the_bottom_edge_at_the_left", false, 5, 400, 5, 520},
+                      EdgeCase{"diagonal_past_the_bottom_left_corner", false, 40, 440, -60, 540},
+                      EdgeCase{"line_along_the_last_row", false, 0, 479, 700, 479},
+                      EdgeCase{"line_down_the_last_column", false, 639, 0, 639, 600},
+                      EdgeCase{"diagonal_past_the_right_edge", false, 620, 10, 660, 50},
+                      EdgeCase{"diagonal_through_the_bottom_right_corner", false, 600, 440, 700, 540}),
+    [](const auto& tp) { return std::string(tp.param.name); });
+
+// A dotted line's pattern runs from its first end. One that starts far off the screen is
+// cut where the drawing range ends, and shows the same pixels as the same line drawn
+// from that cut, whichever end is the far one.
+TEST_F(GfxTest, DottedLineFromFarOffDrawsAsFromItsClipPoint) {
+    const auto wx = [](double p) { return -320.0 + p * 640.0 / 639.0; };
+    const auto wy = [](double p) { return 240.0 - p * 480.0 / 479.0; };
+    struct Case {
+        double far_x, far_y;    // pixels, far beyond the drawing range
+        double clip_x, clip_y;  // where the line leaves the range of +-32768 pixels
+        double near_x, near_y;  // an end on the screen, an odd number of pixels from the cut
+    };
+    for (const Case c : {Case{-1e6, 50, -32768, 50, 101, 50}, Case{1e6, 60, 32768, 60, 101, 60},
+                         Case{200, 1e6, 200, 32768, 200, 301}, Case{-1e6, -1e6 + 150, -32768, -32618, 101, 251},
+                         Case{-1e300, 70, -32768, 70, 101, 70}}) {
+        for (const bool far_first : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.far_x << "," << c.far_y << (far_first ? " far end first" : " near end first"));
+            const auto draw = [&](double x, double y) {
+                gfx_clear_screen(0);
+                gfx_set_colour(9);
+                gfx_set_line_style(0xAAAA);
+                if (far_first) {
+                    gfx_move_to_world(wx(x), wy(y));
+                    gfx_line_to_world(wx(c.near_x), wy(c.near_y));
+                } else {
+                    gfx_move_to_world(wx(c.near_x), wy(c.near_y));
+                    gfx_line_to_world(wx(x), wy(y));
+                }
+                return screen().pixels;
+            };
+            const auto from_far = draw(c.far_x, c.far_y);
+            const auto from_cut = draw(c.clip_x, c.clip_y);
+            EXPECT_GT(count_colour(9), 0);
+            EXPECT_TRUE(from_far == from_cut);
+        }
+    }
+}
+
 using testing_support::unifont_rows;
 
 TEST_F(GfxTest, TextGoesIntoItsCellWithTheGlyphBitsAndBlanksTheRest) {

@@ -192,6 +192,11 @@ TEST_P(RedrawScale, BoxScalesAndMappings) {
     const double span_x = std::max(1.0, c.max_x - c.min_x), span_y = std::max(1.0, c.max_y - c.min_y);
     for (double t : {-0.5, 0.0, 0.25, 1.0, 3.0}) {
         const double x = c.min_x + t * span_x, y = c.min_y + t * span_y;
+        // The mappings themselves, to the bit, for data of ordinary size.
+        EXPECT_EQ(vemra::to_plot_x(x), (x - c.min_x) * vemra::x_scale + kInnerLeft) << t;
+        EXPECT_EQ(vemra::to_plot_y(y), (y - c.min_y) * vemra::y_scale + kInnerBottom) << t;
+        EXPECT_EQ(vemra::from_plot_x(x), (x - kInnerLeft) / vemra::x_scale + c.min_x) << t;
+        EXPECT_EQ(vemra::from_plot_y(y), (y - kInnerBottom) / vemra::y_scale + c.min_y) << t;
         EXPECT_NEAR(vemra::from_plot_x(vemra::to_plot_x(x)), x, 1e-12 * span_x) << t;
         EXPECT_NEAR(vemra::from_plot_y(vemra::to_plot_y(y)), y, 1e-12 * span_y) << t;
     }
@@ -266,6 +271,82 @@ TEST_F(Redraw, AxisStubsAreDottedFromThePlottedOrigin) {
     EXPECT_TRUE(label_shown_at(px_of(-216 + 14), py_of(-33 - 2.1), "x", 4));
     EXPECT_TRUE(label_shown_at(px_of(-216 - 14), py_of(-33 + 16.8), "y", 1));
 }
+
+// Rows near both ends of the double's range: the span of an axis is past the largest
+// double, and so is x - min_x for a row at the top. The finite rows still plot inside the
+// inner box, with the smallest and largest on its edges, and map back again.
+struct WideCase {
+    const char* name;
+    std::vector<std::pair<double, double>> xy;
+};
+
+void PrintTo(const WideCase& c, std::ostream* os) { *os << c.name; }
+
+class RedrawWideRange : public Redraw, public ::testing::WithParamInterface<WideCase> {};
+
+TEST_P(RedrawWideRange, FiniteRowsPlotInsideTheBoxAndMapBack) {
+    const WideCase& c = GetParam();
+    for (std::size_t i = 0; i < c.xy.size(); ++i) vemra::points[i] = vemra::PointRec{c.xy[i].first, c.xy[i].second, 0, 0};
+    vemra::point_count = vemra::plot_count = static_cast<std::int16_t>(c.xy.size());
+    vemra::redraw_plot(vemra::points);
+
+    EXPECT_TRUE(std::isfinite(vemra::x_scale) && vemra::x_scale > 0) << vemra::x_scale;
+    EXPECT_TRUE(std::isfinite(vemra::y_scale) && vemra::y_scale > 0) << vemra::y_scale;
+    const vemra::DataBox box = vemra::data_box;
+    constexpr double kEdge = 1e-9;  // world units of rounding at the box's edges
+    EXPECT_NEAR(vemra::to_plot_x(box.min_x), kInnerLeft, kEdge);
+    EXPECT_NEAR(vemra::to_plot_x(box.max_x), kInnerRight, kEdge);
+    EXPECT_NEAR(vemra::to_plot_y(box.min_y), kInnerBottom, kEdge);
+    EXPECT_NEAR(vemra::to_plot_y(box.max_y), kInnerTop, kEdge);
+
+    // Where the origin lands, by its share of each axis's span in half units.
+    const double ox = kInnerLeft + (-box.min_x * 0.5) / (box.max_x * 0.5 - box.min_x * 0.5) * 224;
+    const double oy = kInnerBottom + (-box.min_y * 0.5) / (box.max_y * 0.5 - box.min_y * 0.5) * 168;
+    EXPECT_NEAR(vemra::to_plot_x(0), ox, kEdge);
+    EXPECT_NEAR(vemra::to_plot_y(0), oy, kEdge);
+    // The x axis stub, dotted from the origin: its even pixels are drawn.
+    EXPECT_EQ(pc::pixel_at(int(px_of(ox)) + 10, int(py_of(oy))), 4);
+
+    const double size_x = std::max(std::fabs(box.min_x), box.max_x), size_y = std::max(std::fabs(box.min_y), box.max_y);
+    for (std::size_t i = 0; i < c.xy.size(); ++i) {
+        const auto [x, y] = c.xy[i];
+        const double X = vemra::to_plot_x(x), Y = vemra::to_plot_y(y);
+        EXPECT_GE(X, kInnerLeft - kEdge) << "row " << i;
+        EXPECT_LE(X, kInnerRight + kEdge) << "row " << i;
+        EXPECT_GE(Y, kInnerBottom - kEdge) << "row " << i;
+        EXPECT_LE(Y, kInnerTop + kEdge) << "row " << i;
+        EXPECT_NEAR(vemra::from_plot_x(X), x, 1e-14 * size_x) << "row " << i;
+        EXPECT_NEAR(vemra::from_plot_y(Y), y, 1e-14 * size_y) << "row " << i;
+        // The marker's crossing, above its number's block.
+        EXPECT_EQ(pc::pixel_at(int(px_of(X)), int(py_of(Y))), 2) << "row " << i;
+    }
+    // Positions beyond the box map back past it; a place between maps between.
+    EXPECT_NEAR(vemra::from_plot_x((kInnerLeft + kInnerRight) / 2), box.min_x * 0.5 + box.max_x * 0.5, 1e-14 * size_x);
+    EXPECT_NEAR(vemra::from_plot_y((kInnerBottom + kInnerTop) / 2), box.min_y * 0.5 + box.max_y * 0.5, 1e-14 * size_y);
+    EXPECT_GT(vemra::from_plot_x(kInnerRight + 50), box.max_x);
+    EXPECT_LT(vemra::from_plot_y(kInnerBottom - 50), box.min_y);
+
+    // A snap pick on each plotted row finds that row, without the error tone.
+    for (std::size_t i = 0; i < c.xy.size(); ++i) {
+        const double X = vemra::to_plot_x(c.xy[i].first), Y = vemra::to_plot_y(c.xy[i].second);
+        start_script(("click " + std::to_string(px_of(X)) + " " + std::to_string(py_of(Y))).c_str());
+        double x_out = -1, y_out = -1;
+        vemra::pick_point(vemra::points, x_out, y_out);
+        EXPECT_EQ(x_out, c.xy[i].first) << "row " << i;
+        EXPECT_EQ(y_out, c.xy[i].second) << "row " << i;
+        EXPECT_TRUE(host().inner().tones().empty()) << "row " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, RedrawWideRange,
+    ::testing::Values(WideCase{"corners_at_the_limits_and_a_point", {{1e308, -1e308}, {-1e308, 1e308}, {5, 5}}},
+                      WideCase{"largest_doubles", {{1.7976931348623157e308, -1.7976931348623157e308},
+                                                   {-1.7976931348623157e308, 1.7976931348623157e308},
+                                                   {-3e307, 2e2}}},
+                      WideCase{"wide_along_x_only", {{1.5e308, 1}, {-0.9e308, 2}, {0, -2}}},
+                      WideCase{"one_sided_then_wide", {{1e308, 1e308}, {-9e307, 3}}}),
+    [](const auto& tp) { return std::string(tp.param.name); });
 
 // Tables no point file should be able to break the screen with: infinities, values near
 // the double's limits, NaN, and the Pitch circle's extra row.
