@@ -32,7 +32,7 @@ test-sanitize: build-sanitize
 	ctest --preset sanitize -j $(JOBS)
 
 bench: build
-	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+	@bench/run.sh build/release
 
 clean:
 	rm -rf build
