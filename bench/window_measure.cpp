@@ -184,6 +184,20 @@ bool any_colour(const std::string& pixels, int bits_per_pixel) {
     return false;
 }
 
+// A program ended a moment ago may still have its window up until the server has seen
+// its connection close: a measurement starts only once no such window is left.
+bool wait_until_no_window(Display* d, const std::string& title) {
+    const double end = now_ms() + kPatienceMs;
+    while (find_window(d, title) != 0) {
+        if (now_ms() > end) {
+            std::fprintf(stderr, "window_measure: a window named \"%s\" is already up and stays\n", title.c_str());
+            return false;
+        }
+        sleep_ms(5);
+    }
+    return true;
+}
+
 // Waits for the program's window to show a picture; its window, or 0.
 Window wait_for_picture(Display* d, pid_t pid, const std::string& title, double& shown_at) {
     const double end = now_ms() + kPatienceMs;
@@ -209,6 +223,7 @@ Window wait_for_picture(Display* d, pid_t pid, const std::string& title, double&
 }
 
 int measure_start(Display* d, const std::string& title, char** argv) {
+    if (!wait_until_no_window(d, title)) return 1;
     const double t0 = now_ms();
     const pid_t pid = start(argv);
     if (pid < 0) return 1;
@@ -233,6 +248,7 @@ int measure_clicks(Display* d, const std::string& title, int x, int y, unsigned 
         std::fprintf(stderr, "window_measure: the X server has no XTest\n");
         return 2;
     }
+    if (!wait_until_no_window(d, title)) return 1;
     const pid_t pid = start(argv);
     if (pid < 0) return 1;
     double shown = 0;
