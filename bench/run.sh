@@ -9,7 +9,8 @@
 # figures move with the machine's load.
 #
 # What it measures, in this order:
-#   - every Google Benchmark program BUILD_DIR/bench/bench_* (median of REPS repetitions);
+#   - every Google Benchmark program BUILD_DIR/bench/bench_* (median of REPS repetitions,
+#     at least 3);
 #   - under a private Xvfb, vemra on examples/VEMRA.DAT beside bench/bare_sdl (the same
 #     window from SDL2 alone), taking turns, through bench/window_measure: start to the
 #     first picture and peak memory (RUNS starts each), and click to photon (CLICK_RUNS
@@ -32,6 +33,7 @@ runs=${RUNS:-9}
 click_runs=${CLICK_RUNS:-5}
 clicks=${CLICKS:-6}
 reps=${REPS:-9}
+[ "$reps" -ge 3 ] 2>/dev/null || reps=3  # Google Benchmark gives medians of 2 or more; 3 is the least worth one
 screen=${SCREEN:-1366x768}
 
 rows=()
@@ -82,6 +84,7 @@ for b in "$build"/bench/bench_*; do
     continue
   fi
   # name,iterations,real_time,cpu_time,time_unit,...; the medians' rows only.
+  grep -q '_median"' "$tmp/$name.csv" || fail "$name reported no medians"
   while IFS=, read -r bm _ real _ unit _; do
     bm=${bm//\"/}
     bm=${bm%_median}
