@@ -45,7 +45,7 @@ package: build
 	cmake --build --preset release --target package
 
 bench: build
-	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+	@bench/run.sh build/release
 
 # The web page, built by emscripten into build/web; its glyph table comes from the native
 # build. Debian's emscripten needs NODE_PATH to find its acorn.

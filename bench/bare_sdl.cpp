@@ -1,7 +1,9 @@
-// The floor that the window host's idle and start-up figures are set beside: SDL2 alone
-// opening the same window as the host (same scale rule, flags, hints, renderer, logical
-// size and streaming texture), showing one frame, and waiting for the close button in
-// SDL_WaitEvent. Prints "first-frame NS" (CLOCK_REALTIME) once the frame is presented.
+// The floor that the window host's figures are set beside: SDL2 alone opening the same
+// window as the host (same scale rule, flags, hints, renderer, logical size and
+// streaming texture), showing a picture, and waiting in SDL_WaitEvent. Each click (on
+// the button's release, as the program acts) shows the other of two pictures, uploaded
+// and presented as the host presents a frame. Prints "first-frame NS" (CLOCK_REALTIME)
+// once the first picture is presented.
 #include <SDL.h>
 #include <time.h>
 
@@ -34,11 +36,25 @@ int main(int, char**) {
     }
     SDL_RenderSetLogicalSize(renderer, 640, 480);
     SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
-    const std::vector<std::uint32_t> black(640 * 480, 0xFF000000u);
-    SDL_UpdateTexture(texture, nullptr, black.data(), 640 * 4);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-    SDL_RenderPresent(renderer);
+    // Sixteen bars of grey, and the same bars the other way round.
+    std::vector<std::uint32_t> pictures[2];
+    for (int k = 0; k < 2; ++k) {
+        pictures[k].resize(640 * 480);
+        for (int i = 0; i < 640 * 480; ++i) {
+            const int bar = (i % 640) / 40;
+            const std::uint32_t v = static_cast<std::uint32_t>((k == 0 ? bar : 15 - bar) * 17);
+            pictures[k][static_cast<std::size_t>(i)] = 0xFF000000u | v << 16 | v << 8 | v;
+        }
+    }
+    int shown = 0;
+    const auto show = [&](bool upload) {
+        if (upload) SDL_UpdateTexture(texture, nullptr, pictures[shown].data(), 640 * 4);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        SDL_RenderPresent(renderer);
+    };
+    show(true);
     timespec t{};
     clock_gettime(CLOCK_REALTIME, &t);
     std::printf("first-frame %lld\n", static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec);
@@ -48,10 +64,10 @@ int main(int, char**) {
     while (SDL_WaitEvent(&e) != 0) {
         if (e.type == SDL_QUIT) break;
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) break;
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-            SDL_RenderClear(renderer);
-            SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-            SDL_RenderPresent(renderer);
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) show(false);
+        if (e.type == SDL_MOUSEBUTTONUP) {
+            shown = 1 - shown;
+            show(true);
         }
     }
     SDL_DestroyTexture(texture);

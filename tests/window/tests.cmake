@@ -24,20 +24,31 @@ if(TARGET vemra_window_host)
   target_compile_definitions(test_window PRIVATE WINDOW_PROBE="$<TARGET_FILE:window_probe>")
   add_dependencies(test_window window_probe)
 
-  # Third-party allocations kept to the end of the process; the suppressions name only
-  # those libraries.
-  set(VEMRA_WINDOW_TEST_ENV "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0")
-  if(VEMRA_SANITIZE)
-    # Mesa's software GL driver (what SDL picks under Xvfb) is unloaded by SDL_Quit with
-    # allocations still held, and the leak checker can then name no library for them.
-    # Under the sanitizers the probe draws through SDL's software renderer instead: the
-    # same host code, without GL.
-    target_compile_definitions(test_window PRIVATE WINDOW_TEST_WITHOUT_GL=1)
-  endif()
+  include(${CMAKE_CURRENT_LIST_DIR}/gl_driver.cmake)
+  target_compile_definitions(test_window PRIVATE ${VEMRA_WINDOW_TEST_DEFINITIONS})
   gtest_discover_tests(test_window
     TEST_FILTER "-Tones/Speaker.*"
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
+    NO_PRETTY_VALUES
+    PROPERTIES LABELS window TIMEOUT 180 ENVIRONMENT "${VEMRA_WINDOW_TEST_ENV}")
+  # vemra itself through a desktop's faults, beside the replay of the same clicks.
+  add_executable(test_window_faults
+    ${CMAKE_CURRENT_LIST_DIR}/window_faults_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/x_session.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/e2e/scenario.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/png_reader.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/unifont.cpp)
+  vemra_target_defaults(test_window_faults)
+  target_include_directories(test_window_faults PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
+  target_link_libraries(test_window_faults PRIVATE GTest::gtest GTest::gtest_main PNG::PNG X11::X11 X11::Xfixes)
+  target_compile_definitions(test_window_faults PRIVATE ${VEMRA_WINDOW_TEST_DEFINITIONS}
+    VEMRA_EXE="$<TARGET_FILE:vemra>" VEMRA_REPLAY_EXE="$<TARGET_FILE:vemra-replay>")
+  add_dependencies(test_window_faults vemra vemra-replay)
+  gtest_discover_tests(test_window_faults
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    DISCOVERY_TIMEOUT 60
+    NO_PRETTY_VALUES
     PROPERTIES LABELS window TIMEOUT 180 ENVIRONMENT "${VEMRA_WINDOW_TEST_ENV}")
   # SDL's disk audio driver writes a buffer per buffer-length of real time only while
   # its thread gets the processor; on a machine busy with other tests it falls behind
@@ -46,5 +57,6 @@ if(TARGET vemra_window_host)
     TEST_FILTER "Tones/Speaker.*"
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
+    NO_PRETTY_VALUES
     PROPERTIES LABELS window TIMEOUT 180 RUN_SERIAL TRUE ENVIRONMENT "${VEMRA_WINDOW_TEST_ENV}")
 endif()

@@ -66,32 +66,6 @@ std::string read_all(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
-// Compares a screenshot with the framebuffer capture drawn at a whole-number scale from
-// (left, top), everything around it black. Empty when equal, else what differs first.
-std::string compare_scaled(const RgbImage& shot, const RgbImage& capture, int scale, int left, int top) {
-    if (capture.width != kW || capture.height != kH) return "the capture is not 640 x 480";
-    long bad = 0;
-    std::string first;
-    for (int y = 0; y < shot.height; ++y) {
-        for (int x = 0; x < shot.width; ++x) {
-            const int px = (x - left) / scale, py = (y - top) / scale;
-            const bool inside = x >= left && y >= top && px < kW && py < kH;
-            const std::uint32_t want = inside ? capture.at(px, py) : 0;
-            const std::uint32_t got = shot.at(x, y);
-            if (got == want) continue;
-            if (bad++ == 0) {
-                std::ostringstream s;
-                s << "window pixel (" << x << "," << y << ") is " << hex(got) << ", wants " << hex(want);
-                if (inside) s << " from framebuffer pixel (" << px << "," << py << ")";
-                else s << " (border)";
-                first = s.str();
-            }
-        }
-    }
-    if (bad == 0) return "";
-    return first + "; " + std::to_string(bad) + " pixels differ";
-}
-
 std::string mouse_line(unsigned mask, int x, int y) {
     return "mouse " + std::to_string(mask) + " " + std::to_string(x) + " " + std::to_string(y);
 }
@@ -122,9 +96,7 @@ public:
         // This Xvfb and nothing else, whatever desktop the tests are started from; and
         // the window tests make no sound.
         e.insert(e.end(), {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"});
-#ifdef WINDOW_TEST_WITHOUT_GL
-        e.insert(e.end(), {"SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0"});
-#endif
+        keep_gl_driver_loaded(e);
         return e;
     }
     std::string probe_stderr() const { return read_all(dir.file("stderr.txt")); }

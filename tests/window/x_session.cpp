@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -118,9 +120,29 @@ std::uint8_t channel(std::uint32_t pixel, std::uint32_t mask) {
 
 }  // namespace
 
-Process::Process(const std::vector<std::string>& argv, const EnvChanges& env, const std::string& stderr_path) {
+void keep_gl_driver_loaded([[maybe_unused]] EnvChanges& env) {
+#ifdef WINDOW_TEST_GL_DRIVER
+    env.push_back("LD_PRELOAD=" WINDOW_TEST_GL_DRIVER);
+#endif
+}
+
+Process::Process(const std::vector<std::string>& argv, const EnvChanges& env, const std::string& stderr_path,
+                 bool on_terminal) {
     int out[2], in[2];
-    if (pipe2(out, O_CLOEXEC) != 0) return;
+    if (on_terminal) {
+        out[0] = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (out[0] < 0 || grantpt(out[0]) != 0 || unlockpt(out[0]) != 0) {
+            if (out[0] >= 0) close(out[0]);
+            return;
+        }
+        out[1] = open(ptsname(out[0]), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (out[1] < 0) {
+            close(out[0]);
+            return;
+        }
+    } else if (pipe2(out, O_CLOEXEC) != 0) {
+        return;
+    }
     if (pipe2(in, O_CLOEXEC) != 0) {
         close(out[0]);
         close(out[1]);
@@ -168,6 +190,25 @@ bool Process::read_line(std::string& line, Seconds timeout) {
         }
         buf_.append(chunk, static_cast<std::size_t>(n));
     }
+}
+
+std::string Process::rest_of_output(Seconds timeout) {
+    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(timeout);
+    while (out_ >= 0) {
+        pollfd p{out_, POLLIN, 0};
+        if (poll(&p, 1, remaining_ms(end)) <= 0) break;
+        char chunk[4096];
+        const ssize_t n = read(out_, chunk, sizeof chunk);
+        if (n <= 0) {  // a terminal whose other side has closed says EIO
+            close(out_);
+            out_ = -1;
+            break;
+        }
+        buf_.append(chunk, static_cast<std::size_t>(n));
+    }
+    std::string all;
+    all.swap(buf_);
+    return all;
 }
 
 bool Process::expect_line(const std::string& want, Seconds timeout) {
@@ -223,6 +264,23 @@ RunResult run(const std::vector<std::string>& argv, const EnvChanges& env, Secon
     }
     result.status = *status;
     return result;
+}
+
+std::optional<Seconds> cpu_time(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(f)), {});
+    // The name in parentheses may hold spaces: the fields are counted after it.
+    const auto close_paren = stat.rfind(')');
+    if (close_paren == std::string::npos) return std::nullopt;
+    std::istringstream fields(stat.substr(close_paren + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) utime = std::stoull(field);
+        if (i == 15) stime = std::stoull(field);
+    }
+    if (!fields) return std::nullopt;
+    return Seconds(static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK)));
 }
 
 Xvfb::Xvfb(int width, int height) {
@@ -361,6 +419,66 @@ std::optional<testing_support::RgbImage> Xvfb::screenshot(unsigned long window) 
     testing_support::RgbImage image;
     if (r.status != 0 || !decode_xwd(r.out, image)) return std::nullopt;
     return image;
+}
+
+OtherWindow::OtherWindow(const Xvfb& x, int left, int top, int width, int height) {
+    Display* d = XOpenDisplay(x.display().c_str());
+    dpy_ = d;
+    if (d == nullptr) return;
+    const unsigned long white = WhitePixel(d, DefaultScreen(d));
+    const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), left, top, static_cast<unsigned>(width),
+                                         static_cast<unsigned>(height), 0, white, white);
+    XStoreName(d, w, "another program");
+    XSelectInput(d, w, StructureNotifyMask);
+    XMapRaised(d, w);
+    for (XEvent e;;) {  // focus can go only to a window on the screen
+        XWindowEvent(d, w, StructureNotifyMask, &e);
+        if (e.type == MapNotify) break;
+    }
+    XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
+    XSync(d, False);
+    window_ = w;
+}
+
+OtherWindow::~OtherWindow() {
+    Display* d = static_cast<Display*>(dpy_);
+    if (d == nullptr) return;
+    if (window_ != 0) XDestroyWindow(d, window_);
+    XCloseDisplay(d);
+}
+
+namespace {
+std::string hex_rgb(std::uint32_t c) {
+    char b[16];
+    std::snprintf(b, sizeof b, "#%06x", c);
+    return b;
+}
+}  // namespace
+
+std::string compare_scaled(const testing_support::RgbImage& shot, const testing_support::RgbImage& capture, int scale,
+                           int left, int top) {
+    constexpr int kW = 640, kH = 480;
+    if (capture.width != kW || capture.height != kH) return "the capture is not 640 x 480";
+    long bad = 0;
+    std::string first;
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            const int px = (x - left) / scale, py = (y - top) / scale;
+            const bool inside = x >= left && y >= top && px < kW && py < kH;
+            const std::uint32_t want = inside ? capture.at(px, py) : 0;
+            const std::uint32_t got = shot.at(x, y);
+            if (got == want) continue;
+            if (bad++ == 0) {
+                std::ostringstream s;
+                s << "window pixel (" << x << "," << y << ") is " << hex_rgb(got) << ", wants " << hex_rgb(want);
+                if (inside) s << " from framebuffer pixel (" << px << "," << py << ")";
+                else s << " (border)";
+                first = s.str();
+            }
+        }
+    }
+    if (bad == 0) return "";
+    return first + "; " + std::to_string(bad) + " pixels differ";
 }
 
 bool decode_xwd(const std::string& b, testing_support::RgbImage& out) {

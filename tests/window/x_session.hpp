@@ -24,15 +24,24 @@ inline const std::string kWindowTitle = "vemra " VEMRA_VERSION;
 // Environment changes for a child: "NAME=value" sets, a bare "NAME" unsets.
 using EnvChanges = std::vector<std::string>;
 
+// Under the sanitizers, has the program under test keep Mesa's GL driver loaded to its
+// end, so that the leak checker can tell the driver's blocks from the program's (see
+// gl_driver.cmake); otherwise changes nothing.
+void keep_gl_driver_loaded(EnvChanges& env);
+
 class Process {
 public:
     // stderr_path: where the child's standard error goes ("" keeps the test's own).
-    Process(const std::vector<std::string>& argv, const EnvChanges& env, const std::string& stderr_path = "");
+    // on_terminal: the child's standard output is a pseudo-terminal rather than a pipe,
+    // as when a person starts the program from a shell.
+    Process(const std::vector<std::string>& argv, const EnvChanges& env, const std::string& stderr_path = "",
+            bool on_terminal = false);
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     // The next line of standard output, without its newline; false at end of output or
     // when none came in time.
     bool read_line(std::string& line, Seconds timeout);
@@ -40,6 +49,9 @@ public:
     // on the way are kept in seen().
     bool expect_line(const std::string& want, Seconds timeout);
     const std::vector<std::string>& seen() const { return seen_; }
+    // Everything the child writes on standard output from here to its end (bytes as
+    // they come, lines not yet read included), or as much as came in time.
+    std::string rest_of_output(Seconds timeout);
     void write_line(const std::string& line);
     // The exit status, or nothing if the child did not end in time (or died of a signal,
     // reported as 128 + signal).
@@ -60,6 +72,10 @@ struct RunResult {
 };
 // Runs a command to its end with standard output captured.
 RunResult run(const std::vector<std::string>& argv, const EnvChanges& env, Seconds timeout = Seconds(30));
+
+// The processor time a process has used so far (user and system, all its threads),
+// from /proc; nothing if it is gone.
+std::optional<Seconds> cpu_time(pid_t pid);
 
 // A private X server on a display number it picks itself, gone with the object.
 class Xvfb {
@@ -100,6 +116,26 @@ private:
     pid_t pid_ = -1;
     std::string display_;
 };
+
+// Another client's window over part of the screen, holding the keyboard focus, as when
+// a person turns to another program; gone with the object.
+class OtherWindow {
+public:
+    OtherWindow(const Xvfb& x, int left, int top, int width, int height);
+    ~OtherWindow();
+    OtherWindow(const OtherWindow&) = delete;
+    OtherWindow& operator=(const OtherWindow&) = delete;
+    bool ok() const { return window_ != 0; }
+
+private:
+    void* dpy_ = nullptr;  // the Xlib connection (Xlib's header stays out of the tests)
+    unsigned long window_ = 0;
+};
+
+// Compares a screenshot with a 640 x 480 capture drawn at a whole-number scale from
+// (left, top), everything around it black. Empty when equal, else what differs first.
+std::string compare_scaled(const testing_support::RgbImage& shot, const testing_support::RgbImage& capture, int scale,
+                           int left, int top);
 
 // Decodes an xwd dump of a TrueColor window; false if it is not one.
 bool decode_xwd(const std::string& bytes, testing_support::RgbImage& out);

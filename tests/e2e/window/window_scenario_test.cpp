@@ -55,11 +55,7 @@ TEST(WindowScenario, RealWindowShowsWhatTheReplayCaptures) {
     ASSERT_TRUE(x.ok());
     // The program reads VEMRA.DAT from its current directory: the replay's folder.
     window_test::EnvChanges env = x.env();
-#ifdef WINDOW_TEST_WITHOUT_GL
-    // Mesa's GL driver leaves allocations the leak checker cannot attribute; the software
-    // renderer shows the same pixels.
-    env.insert(env.end(), {"SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0"});
-#endif
+    window_test::keep_gl_driver_loaded(env);
     window_test::Process program({"/bin/sh", "-c", "cd '" + replay.dir.string() + "' && exec '" VEMRA_EXE "'"}, env,
                                  (replay.dir / "window-err.txt").string());
     ASSERT_TRUE(program.started());

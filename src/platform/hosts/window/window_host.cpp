@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/hosts/window/frame_pixels.hpp"
 #include "platform/hosts/window/lost_display.hpp"
 #include "platform/hosts/window/speaker.hpp"
 #include "platform/machine.hpp"
@@ -195,7 +196,7 @@ public:
             frame_waiting_ = true;
             return false;
         }
-        for (std::size_t i = 0; i < rgb_.size(); ++i) rgb_[i] = 0xFF000000u | (frame.rgb[frame.pixels[i] & 15u] & 0xFFFFFFu);
+        frame_to_argb(frame, rgb_.data());
         upload();
         if (cursor_shown_ != (frame.cursor_visible ? 1 : 0)) {
             cursor_shown_ = frame.cursor_visible ? 1 : 0;

@@ -1,0 +1,217 @@
+#!/usr/bin/env bash
+# `make bench`: every benchmark of the project as one markdown table on standard output,
+#
+#   | what | vemra | beside it | goal |
+#
+# with progress and failures on standard error. Exits 1 if any benchmark program fails or
+# cannot run (a missing tool, no Xvfb, a crash); the rows that were measured are printed
+# all the same. A goal missed is marked "NOT MET" in its row but is no failure: the
+# figures move with the machine's load.
+#
+# What it measures, in this order:
+#   - every Google Benchmark program BUILD_DIR/bench/bench_* (median of REPS repetitions,
+#     at least 3);
+#   - under a private Xvfb, vemra on examples/VEMRA.DAT beside bench/bare_sdl (the same
+#     window from SDL2 alone), taking turns, through bench/window_measure: start to the
+#     first picture and peak memory (RUNS starts each), and click to photon (CLICK_RUNS
+#     runs of CLICKS right-button clicks each: vemra hides or shows its menu panel, the
+#     bare program shows its other picture);
+#   - the soak: vemra-replay on tools/soak_script.sh sessions of 1,000 and of 10,000
+#     commands, the peak memory of each run;
+#   - every bench/*.rows.sh, in name order, run as `bench/NAME.rows.sh ROOT BUILD_DIR`
+#     (both absolute: the project's root and this release build). Such a script prints
+#     rows of the same four columns on standard output, one a line and nothing else
+#     there, its messages on standard error, and exits non-zero when it cannot measure.
+#
+# usage: bench/run.sh [BUILD_DIR]     (default build/release)
+#        RUNS=N CLICK_RUNS=N CLICKS=N REPS=N SCREEN=WxH bench/run.sh ...
+set -uo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-build/release}" 2>/dev/null && pwd) || { echo "bench: no build directory ${1:-build/release}" >&2; exit 1; }
+runs=${RUNS:-9}
+click_runs=${CLICK_RUNS:-5}
+clicks=${CLICKS:-6}
+reps=${REPS:-9}
+[ "$reps" -ge 3 ] 2>/dev/null || reps=3  # Google Benchmark gives medians of 2 or more; 3 is the least worth one
+screen=${SCREEN:-1366x768}
+
+rows=()
+failed=0
+row() { rows+=("| $1 | $2 | $3 | $4 |"); }
+fail() {
+  echo "bench: $*" >&2
+  failed=1
+}
+note() { echo "bench: $*" >&2; }
+
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) exit 1; m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.1f\n", m }'; }
+
+# "under LIMIT UNIT: met" for a figure that should stay below a limit.
+under() { awk -v v="$1" -v lim="$2" -v u="$3" 'BEGIN { printf "under %s %s: %s", lim, u, (v < lim ? "met" : "NOT MET") }'; }
+# "at most R × beside it: 1.04 ×, met" for a figure set beside another.
+times_at_most() {
+  awk -v a="$1" -v b="$2" -v r="$3" 'BEGIN {
+    if (b <= 0) { printf "at most %s × beside it: no figure beside it", r; exit }
+    q = a / b; printf "at most %s × beside it: %.2f ×, %s", r, q, (q <= r ? "met" : "NOT MET") }'
+}
+
+tmp=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+# ---- Google Benchmark programs ----
+declare -A label=(
+  [BM_FullRedraw50Points]="full redraw of 50 points plus the menu panel (\`bench_redraw\`)"
+  [BM_RedrawPlotOnly]="  of it, the plot and the table"
+  [BM_ShowAndHideMenu]="  of it, the menu panel shown and hidden again"
+  [BM_FrameToTexturePixels]="texture conversion, 640 × 480 colour indexes to ARGB, every present (\`bench_present\`)"
+)
+declare -A limit_ms=([BM_FullRedraw50Points]=1 [BM_FrameToTexturePixels]=1)
+found_any=0
+for b in "$build"/bench/bench_*; do
+  [ -x "$b" ] || continue
+  found_any=1
+  name=$(basename "$b")
+  note "running $name"
+  if ! "$b" --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true --benchmark_format=csv \
+    >"$tmp/$name.csv" 2>"$tmp/$name.err"; then
+    fail "$name failed: $(tail -n 3 "$tmp/$name.err")"
+    continue
+  fi
+  # name,iterations,real_time,cpu_time,time_unit,...; the medians' rows only.
+  grep -q '_median"' "$tmp/$name.csv" || fail "$name reported no medians"
+  while IFS=, read -r bm _ real _ unit _; do
+    bm=${bm//\"/}
+    bm=${bm%_median}
+    ms=$(awk -v t="$real" -v u="$unit" 'BEGIN { f = (u == "ns" ? 1e-6 : u == "us" ? 1e-3 : u == "ms" ? 1 : 1e3); printf "%.3f", t * f }')
+    goal="—"
+    [ -n "${limit_ms[$bm]:-}" ] && goal=$(under "$ms" "${limit_ms[$bm]}" ms)
+    row "${label[$bm]:-\`$bm\` (\`$name\`)}" "$ms ms (median of $reps)" "—" "$goal"
+  done < <(grep '_median"' "$tmp/$name.csv")
+done
+[ "$found_any" = 1 ] || fail "no benchmark programs in $build/bench (is VEMRA_BENCH on?)"
+
+# ---- the window, beside the bare SDL2 program ----
+measure=$build/bench/window_measure
+bare=$build/bench/bare_sdl
+vemra=$build/vemra
+window_ok=1
+for exe in "$measure" "$bare" "$vemra"; do
+  [ -x "$exe" ] || { fail "$exe is not built (window_measure needs libxtst-dev and libxext-dev)"; window_ok=0; }
+done
+command -v Xvfb >/dev/null || { fail "Xvfb is missing: run scripts/setup.sh"; window_ok=0; }
+
+if [ "$window_ok" = 1 ]; then
+  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 300); do grep -q . "$tmp/display" 2>/dev/null && break; sleep 0.05; done
+  if grep -q . "$tmp/display"; then
+    export DISPLAY=":$(head -n1 "$tmp/display")"
+    unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+  else
+    fail "Xvfb did not start"
+    window_ok=0
+  fi
+fi
+
+if [ "$window_ok" = 1 ]; then
+  # Both from the examples folder, where vemra finds its VEMRA.DAT.
+  run_in_examples() { (cd "$root/examples" && exec "$@"); }
+  : >"$tmp/vemra.start"
+  : >"$tmp/bare.start"
+  note "start to first picture and peak memory: $runs starts each, in turns"
+  for _ in $(seq "$runs"); do
+    for p in vemra bare; do
+      exe=$vemra
+      [ "$p" = bare ] && exe=$bare
+      if out=$(run_in_examples "$measure" start vemra -- "$exe"); then
+        echo "$out" >>"$tmp/$p.start"
+      else
+        fail "window_measure start failed for $exe"
+      fi
+    done
+  done
+  note "click to photon: $click_runs runs of $clicks clicks each, in turns"
+  : >"$tmp/vemra.click"
+  : >"$tmp/bare.click"
+  for _ in $(seq "$click_runs"); do
+    for p in vemra bare; do
+      exe=$vemra
+      [ "$p" = bare ] && exe=$bare
+      if out=$(run_in_examples "$measure" click vemra 400 300 3 "$clicks" -- "$exe"); then
+        echo "$out" >>"$tmp/$p.click"
+      else
+        fail "window_measure click failed for $exe"
+      fi
+    done
+  done
+  field() { awk -v k="$1" '{ for (i = 1; i < NF; i++) if ($i == k) print $(i + 1) }' "$2"; }
+  if [ -s "$tmp/vemra.start" ] && [ -s "$tmp/bare.start" ]; then
+    v=$(field first-frame-ms "$tmp/vemra.start" | median)
+    b=$(field first-frame-ms "$tmp/bare.start" | median)
+    n=$(wc -l <"$tmp/vemra.start")
+    row "start to first presented frame, under Xvfb (median of $n starts, in turns)" "$v ms" "bare SDL2 program: $b ms" "$(times_at_most "$v" "$b" 1.1)"
+    v=$(field peak-kb "$tmp/vemra.start" | median)
+    b=$(field peak-kb "$tmp/bare.start" | median)
+    row "peak memory, start to rest (resident, median of $n)" "$(awk -v k="$v" 'BEGIN { printf "%.1f MiB", k / 1024 }')" \
+      "bare SDL2 program: $(awk -v k="$b" 'BEGIN { printf "%.1f MiB", k / 1024 }')" "$(times_at_most "$v" "$b" 1.1)"
+  fi
+  if [ -s "$tmp/vemra.click" ] && [ -s "$tmp/bare.click" ]; then
+    v=$(field click-ms "$tmp/vemra.click" | median)
+    b=$(field click-ms "$tmp/bare.click" | median)
+    n=$(wc -l <"$tmp/vemra.click")
+    row "click to photon: XTest right click to the first changed pixel (median of $n)" "$v ms" "bare SDL2 program redrawing on a click: $b ms" "$(times_at_most "$v" "$b" 1.2)"
+  fi
+fi
+
+# ---- the soak: a long session through the replay host ----
+replay=$build/vemra-replay
+if [ ! -x "$replay" ] || [ ! -x "$measure" ]; then
+  fail "the soak needs $replay and $measure"
+else
+  declare -A soak_kb
+  for n in 1000 10000; do
+    d=$tmp/soak$n
+    "$root/tools/soak_script.sh" "$n" "$d" >/dev/null || { fail "tools/soak_script.sh $n failed"; continue; }
+    note "soak of $n commands"
+    if out=$(cd "$d" && "$measure" rss -- "$replay" --capture-dir "$d" soak.script 2>"$d/err.txt"); then
+      soak_kb[$n]=$(echo "$out" | awk '{ print $2 }')
+    else
+      fail "vemra-replay failed on the soak of $n commands: $(head -c 500 "$d/err.txt")"
+    fi
+  done
+  if [ -n "${soak_kb[1000]:-}" ] && [ -n "${soak_kb[10000]:-}" ]; then
+    a=${soak_kb[10000]}
+    b=${soak_kb[1000]}
+    row "soak through vemra-replay (every menu row, both snap states, Pitch circle on a full table): peak memory after 10,000 commands" \
+      "$(awk -v k="$a" 'BEGIN { printf "%.1f MiB", k / 1024 }')" "after 1,000: $(awk -v k="$b" 'BEGIN { printf "%.1f MiB", k / 1024 }')" \
+      "$(awk -v a="$a" -v b="$b" 'BEGIN { d = (a - b) * 100 / b; printf "within 5 %%: %+.1f %%, %s", d, (d <= 5 && d >= -5 ? "met" : "NOT MET") }')"
+  fi
+fi
+
+# ---- other benchmark scripts ----
+for s in "$root"/bench/*.rows.sh; do
+  [ -e "$s" ] || continue
+  note "running bench/$(basename "$s")"
+  if out=$("$s" "$root" "$build"); then
+    while IFS= read -r line; do
+      case $line in
+        "|"*) rows+=("$line") ;;
+        "") ;;
+        *) fail "bench/$(basename "$s") printed a line that is not a table row: $line" ;;
+      esac
+    done <<<"$out"
+  else
+    fail "bench/$(basename "$s") failed"
+  fi
+done
+
+echo "| what | vemra | beside it | goal |"
+echo "|---|---|---|---|"
+for r in "${rows[@]}"; do echo "$r"; done
+exit "$failed"

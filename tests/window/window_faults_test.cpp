@@ -1,0 +1,270 @@
+// vemra in a real window, on a private Xvfb, through what a desktop does to a window:
+// resized to odd sizes, minimised and restored, the keyboard focus taken by another
+// program in the middle of a pick, the X server gone. After each fault the program
+// must rest without spinning, still take a click, and show the whole screen again; the
+// screen it should show is what vemra-replay captures for the same clicks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <thread>
+
+#include "e2e/scenario.hpp"
+#include "x_session.hpp"
+
+namespace window_test {
+namespace {
+
+using testing_support::RgbImage;
+using Clock = std::chrono::steady_clock;
+constexpr int kW = 640, kH = 480;
+constexpr int kScreenW = 1024, kScreenH = 768;  // the window opens at scale 1
+const Seconds kPatience{20};                     // generous: the tests run many at a time
+const Seconds kIdleSpell{4};                     // how long the processor time is watched
+constexpr double kIdleLimit = 0.01;              // of one core
+
+const std::vector<std::array<double, 2>> kPoints = {{0, 0}, {3, 4}, {6, 1}};
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// Where the 640 x 480 picture lies in the window: a whole-number scale, centred.
+struct Placement {
+    int scale = 1, left = 0, top = 0;
+};
+Placement placement(int window_w, int window_h) {
+    const int scale = std::max(1, std::min(window_w / kW, window_h / kH));
+    return {scale, (window_w - kW * scale) / 2, (window_h - kH * scale) / 2};
+}
+
+// The screens the program should show, from the replay of the same clicks: at the start;
+// with the panel hidden by the right button; Distance's two picks with their result.
+class Expected {
+public:
+    Expected() {
+        const e2e::PlotMap map(kPoints);
+        pick1_ = {e2e::px(map.to_x(0)), e2e::py(map.to_y(0))};
+        pick2_ = {e2e::px(map.to_x(3)), e2e::py(map.to_y(4))};
+        const std::string script = "capture start\n"
+                                   "click 400 300 2\ncapture hidden\n"
+                                   "click 400 300 2\n" +
+                                   e2e::menu_click(6) + "capture prompt\n" + click(pick1_) + click(pick2_) +
+                                   "capture result\nkey a\ncapture again\nkey esc\n";
+        replay_ = e2e::run(e2e::point_file(kPoints).c_str(), script);
+        for (const char* name : {"start", "hidden", "prompt", "result", "again"}) {
+            if (replay_.has_capture(name)) images_[name] = replay_.capture(name);
+        }
+    }
+    bool ok() const { return replay_.status == 0 && images_.size() == 5; }
+    std::string why() const { return "vemra-replay: status " + std::to_string(replay_.status) + ": " + replay_.err; }
+    const RgbImage& image(const std::string& name) const { return images_.at(name); }
+    const std::filesystem::path& dir() const { return replay_.dir; }
+    std::pair<int, int> pick1() const { return pick1_; }
+    std::pair<int, int> pick2() const { return pick2_; }
+
+private:
+    static std::string click(std::pair<int, int> p) {
+        return "click " + std::to_string(p.first) + " " + std::to_string(p.second) + "\n";
+    }
+    e2e::Outcome replay_;
+    std::map<std::string, RgbImage> images_;
+    std::pair<int, int> pick1_, pick2_;
+};
+
+// vemra running in the replay's folder (its VEMRA.DAT) on a private X server.
+class VemraSession {
+public:
+    explicit VemraSession(const Expected& expected, bool on_terminal = false)
+        : x(kScreenW, kScreenH), dir_(expected.dir()) {
+        if (!x.ok()) return;
+        EnvChanges env = x.env();
+        env.insert(env.end(), {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"});
+        keep_gl_driver_loaded(env);
+        program = std::make_unique<Process>(
+            std::vector<std::string>{"/bin/sh", "-c", "cd '" + dir_.string() + "' && exec '" VEMRA_EXE "'"}, env,
+            stderr_path(), on_terminal);
+        window = x.wait_for_window("vemra", kPatience);
+        if (window != 0) x.xdotool({"windowmove", "--sync", std::to_string(window), "0", "0"});
+    }
+    ~VemraSession() {
+        if (::testing::Test::HasFailure())
+            std::fprintf(stderr, "window test files kept in %s; vemra's stderr: %s\n", dir_.c_str(), err().c_str());
+    }
+    bool ok() const { return window != 0; }
+    std::string err() const { return read_file(stderr_path()); }
+
+    // Waits until the window shows the capture at the placement its size calls for.
+    std::string shows(const RgbImage& want) {
+        std::string diff = "no screenshot";
+        const auto end = Clock::now() + kPatience;
+        do {
+            if (const auto g = x.geometry(window)) {
+                const Placement p = placement(g->width, g->height);
+                if (const auto shot = x.screenshot(window)) {
+                    diff = compare_scaled(*shot, want, p.scale, p.left, p.top);
+                    if (diff.empty()) return diff;
+                    write_ppm((dir_ / "screenshot.ppm").string(), *shot);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        } while (Clock::now() < end);
+        return diff;
+    }
+
+    // A click of an xdotool button (1 left, 3 right) on framebuffer pixel (px, py).
+    bool click(int button, int px, int py) {
+        const auto g = x.geometry(window);
+        if (!g) return false;
+        const Placement p = placement(g->width, g->height);
+        const int wx = p.left + px * p.scale + p.scale / 2, wy = p.top + py * p.scale + p.scale / 2;
+        return x.xdotool({"mousemove", "--sync", "--window", std::to_string(window), std::to_string(wx),
+                          std::to_string(wy), "click", std::to_string(button)});
+    }
+
+    // The share of one core the program uses over a spell of rest; a negative value if
+    // it could not be read (the program is gone).
+    double idle_share() {
+        const auto before = cpu_time(program->pid());
+        const auto t0 = Clock::now();
+        std::this_thread::sleep_for(kIdleSpell);
+        const auto after = cpu_time(program->pid());
+        const Seconds wall = Clock::now() - t0;
+        if (!before || !after) return -1.0;
+        return (*after - *before) / wall;
+    }
+
+    Xvfb x;
+    std::unique_ptr<Process> program;
+    unsigned long window = 0;
+
+private:
+    std::string stderr_path() const { return (dir_ / "window-err.txt").string(); }
+    std::filesystem::path dir_;
+};
+
+struct FaultCase {
+    const char* name;
+    // Does it to the window resting at its start screen and checks what only it can;
+    // leaves the program waiting for a click on the start screen.
+    std::function<void(VemraSession&, const Expected&)> apply;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+void resize_to_odd_sizes(VemraSession& s, const Expected& e) {
+    // Sizes no window manager would allow: below the picture's own, down to one pixel,
+    // then odd numbers either side of a whole scale. Each must be survived, the last shown.
+    const std::pair<int, int> sizes[] = {{641, 481}, {1, 1}, {333, 222}, {639, 479}, {1023, 767}};
+    for (const auto& [w, h] : sizes) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        ASSERT_TRUE(s.x.xdotool({"windowsize", "--sync", std::to_string(s.window), std::to_string(w), std::to_string(h)}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_FALSE(s.program->wait(Seconds(0))) << "the program ended";
+    }
+    EXPECT_EQ(s.shows(e.image("start")), "");
+}
+
+void minimise_and_restore(VemraSession& s, const Expected& e) {
+    // What a window manager does to a minimised window: it takes it off the screen (and
+    // its pixels with it: Xvfb keeps no backing store) and maps it again on restore.
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(s.x.xdotool({"windowunmap", "--sync", std::to_string(s.window)}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ASSERT_FALSE(s.program->wait(Seconds(0))) << "the program ended";
+        ASSERT_TRUE(s.x.xdotool({"windowmap", "--sync", std::to_string(s.window)}));
+        EXPECT_EQ(s.shows(e.image("start")), "") << "after restore " << i + 1;
+    }
+}
+
+void focus_taken_during_a_pick(VemraSession& s, const Expected& e) {
+    ASSERT_TRUE(s.click(1, 40, 88));  // Distance
+    ASSERT_EQ(s.shows(e.image("prompt")), "");
+    {
+        // Another program comes up over the table and takes the keyboard; the person
+        // goes on picking in vemra's plot, which it leaves uncovered.
+        const auto g = s.x.geometry(s.window);
+        ASSERT_TRUE(g);
+        OtherWindow other(s.x, g->x + 380, g->y + 250, 220, 160);
+        ASSERT_TRUE(other.ok());
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(s.click(1, e.pick1().first, e.pick1().second));
+        ASSERT_TRUE(s.click(1, e.pick2().first, e.pick2().second));
+        // (The result is drawn while the other window still covers part of it.)
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    // The other program gone, what it covered comes back, result and all.
+    EXPECT_EQ(s.shows(e.image("result")), "");
+    ASSERT_TRUE(s.x.xdotool({"windowfocus", "--sync", std::to_string(s.window)}));
+    ASSERT_TRUE(s.x.xdotool({"key", "a"}));
+    EXPECT_EQ(s.shows(e.image("again")), "");
+}
+
+class WindowFault : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(WindowFault, TheProgramRestsTakesTheNextClickAndShowsTheWholeScreen) {
+    const Expected e;
+    ASSERT_TRUE(e.ok()) << e.why();
+    VemraSession s(e);
+    ASSERT_TRUE(s.ok()) << "no window: " << s.err();
+    ASSERT_EQ(s.shows(e.image("start")), "");
+
+    GetParam().apply(s, e);
+    if (::testing::Test::HasFatalFailure()) return;
+
+    ASSERT_FALSE(s.program->wait(Seconds(0))) << "the program ended: " << s.err();
+    const double share = s.idle_share();
+    EXPECT_GE(share, 0.0) << "the program is gone";
+    EXPECT_LT(share, kIdleLimit) << "the program spins while it waits: " << share * 100 << " % of a core";
+
+    // No click lost: the right button hides the panel, and shows it again.
+    ASSERT_TRUE(s.click(3, 400, 300));
+    EXPECT_EQ(s.shows(e.image("hidden")), "") << "the click after the fault";
+    ASSERT_TRUE(s.click(3, 400, 300));
+    EXPECT_EQ(s.shows(e.image("start")), "") << "the second click after the fault";
+
+    ASSERT_TRUE(s.x.xdotool({"windowfocus", "--sync", std::to_string(s.window)}));
+    s.x.xdotool({"key", "Escape"});  // (xdotool may fail on the release, the program gone)
+    EXPECT_EQ(s.program->wait(kPatience), std::optional<int>(0)) << s.err();
+    EXPECT_EQ(s.err(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, WindowFault,
+                         ::testing::Values(FaultCase{"ResizedToOddSizes", resize_to_odd_sizes},
+                                           FaultCase{"MinimisedAndRestored", minimise_and_restore},
+                                           FaultCase{"FocusTakenAwayDuringAPick", focus_taken_during_a_pick}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// The desktop session ends under the program: one line saying so, the terminal given
+// back as it was found, status 2 (the program could not go on, as with no display).
+TEST(WindowFault, ALostXServerEndsTheProgramWithOneLineTheTerminalRestoredAndStatusTwo) {
+    const Expected e;
+    ASSERT_TRUE(e.ok()) << e.why();
+    VemraSession s(e, /*on_terminal=*/true);
+    ASSERT_TRUE(s.ok()) << "no window: " << s.err();
+    ASSERT_EQ(s.shows(e.image("start")), "");
+    s.x.stop();
+    const std::optional<int> status = s.program->wait(kPatience);
+    ASSERT_TRUE(status) << "still running with its X server gone";
+    EXPECT_EQ(*status, 2);
+    const std::string err = s.err();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_TRUE(!err.empty() && err.back() == '\n') << err;
+    EXPECT_EQ(err.rfind("vemra: ", 0), 0u) << err;
+    // The text screen painted at the start, then the terminal's own colours back last.
+    const std::string tty = s.program->rest_of_output(Seconds(5));
+    const std::string painted = "\x1b[0;42;93m\x1b[2J\x1b[H";
+    EXPECT_EQ(tty.rfind(painted, 0), 0u) << "the text screen at the start: " << testing::PrintToString(tty);
+    const std::string reset = "\x1b[0m";
+    EXPECT_TRUE(tty.size() >= reset.size() && tty.compare(tty.size() - reset.size(), reset.size(), reset) == 0)
+        << "the terminal is left in the program's colours: " << testing::PrintToString(tty);
+}
+
+}  // namespace
+}  // namespace window_test
