@@ -9,15 +9,15 @@ set -euo pipefail
 
 RUN_PACKAGES=(
   build-essential cmake g++
-  libsdl2-dev libpng-dev unifont
+  libsdl2-dev libpng-dev libx11-dev unifont
 )
 TEST_PACKAGES=(
   "${RUN_PACKAGES[@]}"
   clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-apps imagemagick libx11-dev libxfixes-dev
+  xvfb xdotool x11-apps imagemagick libxfixes-dev libxext-dev libxtst-dev
   dpkg-dev lintian man-db groff-base
-  emscripten chromium python3-websocket
+  emscripten nodejs chromium python3 python3-websocket
 )
 
 case "${1:-test}" in
