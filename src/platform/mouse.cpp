@@ -52,6 +52,7 @@ void int33(Regs& r) {
     case 0x03: {  // buttons and position
         sync_display();
         const MouseSample s = host().read_mouse();
+        act_on_quit_request();
         m.x = s.x;
         m.y = s.y;
         clamp_position();

@@ -78,7 +78,7 @@ TEST_P(WaitClick, GivesPeakButtonsRowAndReleasePosition) {
     } catch (const ScriptExhausted&) {
         FAIL() << "wait_click was still waiting when the script ran out";
     }
-    EXPECT_EQ(host().inner().steps_left(), 0u) << "the click ended before its script did";
+    EXPECT_TRUE(host().inner().script_finished()) << "the click ended before its script did";
     EXPECT_EQ(vemra::mouse_click.buttons, c.buttons);
     EXPECT_EQ(vemra::mouse_click.row, c.py / 16 + 1);
     // The release pixel's world position: the inverse of the window's pixel mapping.

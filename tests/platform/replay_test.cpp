@@ -71,7 +71,7 @@ TEST_F(ReplayTest, AHeldButtonWithNoScriptLeftEndsTheRun) {
 TEST_F(ReplayTest, ReadKeySkipsMouseStepsUntilAKeyComes) {
     use_script("click 1 1\nkey q\n");
     EXPECT_EQ(read_key(), 'q');
-    EXPECT_EQ(host().inner().steps_left(), 0u);
+    EXPECT_TRUE(host().inner().script_finished());
     EXPECT_THROW(read_key(), testing_support::ScriptExhausted);
 }
 

@@ -27,6 +27,7 @@
 
 #include "platform/hosts/replay/replay_host.hpp"
 #include "platform/hosts/window/window_host.hpp"
+#include "platform/machine.hpp"
 #include "platform/pc.hpp"
 #include "probe_pattern.hpp"
 #include "screen/gfx.hpp"
@@ -56,7 +57,7 @@ void draw_picture() {
 }
 
 bool write_capture(const std::string& path) {
-    if (pc::replay::write_screen_png(path)) return true;
+    if (pc::replay::write_frame_png(path, pc::current_frame())) return true;
     std::fprintf(stderr, "window_probe: cannot write %s\n", path.c_str());
     return false;
 }
