@@ -407,6 +407,25 @@ TEST(WindowModes, TheTextScreenClosesTheWindowAndGraphicsOpensItAgain) {
     EXPECT_EQ(s.lines_until(mouse_line(0, 30, 40)), (std::vector<std::string>{mouse_line(2, 30, 40), mouse_line(0, 30, 40)}));
 }
 
+// The window may not be made smaller than one whole scale, so that the menu stays within
+// reach; also the window a renderer made SDL recreate, and one opened again later.
+TEST(WindowSize, TheShownWindowAsksForOneWholeScaleAtLeast) {
+    ProbeSession s(1920, 1080);
+    ASSERT_TRUE(s.ok()) << s.probe_stderr();
+    const std::optional<std::pair<int, int>> whole_scale = std::make_pair(kW, kH);
+    EXPECT_EQ(s.x.minimum_size(s.window), whole_scale);
+
+    s.probe->write_line("text");
+    ASSERT_TRUE(s.probe->expect_line("done text", kPatience));
+    ASSERT_TRUE(s.x.wait_until_gone("vemra", kPatience));
+    const std::string again = s.dir.file("again.png");
+    s.probe->write_line("graphics " + again);
+    ASSERT_TRUE(s.probe->expect_line("done graphics " + again, kPatience));
+    s.window = s.x.wait_for_window("vemra", kPatience);
+    ASSERT_NE(s.window, 0u);
+    EXPECT_EQ(s.x.minimum_size(s.window), whole_scale);
+}
+
 class WindowClose : public ::testing::TestWithParam<int> {};
 
 TEST_P(WindowClose, TheCloseButtonEndsTheProgramAtOnceWithStatusZero) {
