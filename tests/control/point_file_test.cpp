@@ -349,6 +349,38 @@ const NumberCase NUMBER_CASES[] = {
     {"0." + std::string(300, '0') + "1e-5", 1e-306},
 };
 
-INSTANTIATE_TEST_SUITE_P(Texts, StringToDouble, ::testing::ValuesIn(NUMBER_CASES));
+// The text spelled out in name characters: "-.5e1" is minus_dot_5e1.
+std::string number_case_name(const ::testing::TestParamInfo<NumberCase>& p) {
+    std::string name;
+    const auto word = [&name](const std::string& w) {
+        if (!name.empty() && name.back() != '_') name += '_';
+        name += w + '_';
+    };
+    for (const char ch : p.param.text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+            name += ch;
+        } else if (c == '.') {
+            word("dot");
+        } else if (c == '-') {
+            word("minus");
+        } else if (c == '+') {
+            word("plus");
+        } else if (c == ' ' || (c >= '\t' && c <= '\r')) {
+            word("space");
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "byte%02X", c);
+            word(hex);
+        }
+    }
+    while (!name.empty() && name.back() == '_') name.pop_back();
+    if (name.empty()) return "empty";
+    // Hundreds of digits: the start and the case's place keep it short and unique.
+    if (name.size() > 40) name = name.substr(0, 24) + "_long_" + std::to_string(p.index);
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, StringToDouble, ::testing::ValuesIn(NUMBER_CASES), number_case_name);
 
 }  // namespace

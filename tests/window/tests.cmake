@@ -39,6 +39,7 @@ if(TARGET vemra_window_host)
     TEST_FILTER "-Tones/Speaker.*"
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
+    NO_PRETTY_VALUES
     PROPERTIES LABELS window TIMEOUT 180 ENVIRONMENT "${VEMRA_WINDOW_TEST_ENV}")
   # SDL's disk audio driver writes a buffer per buffer-length of real time only while
   # its thread gets the processor; on a machine busy with other tests it falls behind
@@ -47,5 +48,6 @@ if(TARGET vemra_window_host)
     TEST_FILTER "Tones/Speaker.*"
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
+    NO_PRETTY_VALUES
     PROPERTIES LABELS window TIMEOUT 180 RUN_SERIAL TRUE ENVIRONMENT "${VEMRA_WINDOW_TEST_ENV}")
 endif()
