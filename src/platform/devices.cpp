@@ -62,7 +62,7 @@ void install_end_handlers() {
 
 void update_tone() {
     const bool square = speaker.mode == 3 || speaker.mode == 7;
-    const bool on = (speaker.port61 & 3u) == 3u && square && timer2.loaded;
+    const bool on = (speaker.port61 & SPEAKER_BITS) == SPEAKER_BITS && square && timer2.loaded;
     const double hz = kTimerClockHz / (speaker.divisor == 0 ? 65536.0 : speaker.divisor);
     if (on == speaker.sounding && (!on || hz == speaker.hz)) return;
     speaker.sounding = on;
@@ -130,7 +130,7 @@ int read_key() {
 
 void outp(std::uint16_t port, std::uint8_t value) {
     switch (port) {
-    case 0x43:
+    case TIMER_COMMAND_PORT:
         if ((value >> 6) == 2) {  // channel 2 only
             const int access = (value >> 4) & 3;
             if (access == 0) break;  // counter latch: nothing to hear
@@ -140,7 +140,7 @@ void outp(std::uint16_t port, std::uint8_t value) {
             update_tone();
         }
         break;
-    case 0x42:
+    case TIMER2_DATA_PORT:
         if (timer2.access == 1) {
             speaker.divisor = value;
             timer2.loaded = true;
@@ -158,7 +158,7 @@ void outp(std::uint16_t port, std::uint8_t value) {
         }
         update_tone();
         break;
-    case 0x61:
+    case SYSTEM_CONTROL_PORT:
         speaker.port61 = value;
         update_tone();
         break;
@@ -167,7 +167,7 @@ void outp(std::uint16_t port, std::uint8_t value) {
     }
 }
 
-std::uint8_t inp(std::uint16_t port) { return port == 0x61 ? speaker.port61 : 0xFF; }
+std::uint8_t inp(std::uint16_t port) { return port == SYSTEM_CONTROL_PORT ? speaker.port61 : 0xFF; }
 
 std::int32_t clock_ms() { return host().millis(); }
 

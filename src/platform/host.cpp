@@ -3,6 +3,7 @@
 
 #include "platform/machine.hpp"
 #include "platform/pc.hpp"
+#include "screen/gfx.hpp"
 
 namespace pc {
 namespace {
@@ -15,7 +16,7 @@ public:
     MouseSample read_mouse() override { return {x_, y_, 0}; }
     void warp_mouse(int x, int y) override { x_ = x, y_ = y; }
     bool key_waiting() override { return false; }
-    int read_key() override { return 27; }
+    int read_key() override { return ESC_KEY; }
     void tone(double) override {}
     std::int32_t millis() override {
         const auto d = std::chrono::steady_clock::now() - start_;
@@ -60,7 +61,7 @@ Frame current_frame() {
 void mark_dirty() { presented.dirty = true; }
 
 void sync_display() {
-    if (screen().mode != 18) return;
+    if (screen().mode != GFX_GRAPHICS_MODE) return;
     const Frame f = current_frame();
     const bool cursor_changed = f.cursor_visible != presented.cursor_visible ||
                                 (f.cursor_visible && (f.cursor_x != presented.cursor_x || f.cursor_y != presented.cursor_y));

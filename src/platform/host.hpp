@@ -39,8 +39,8 @@ public:
     Host& operator=(const Host&) = delete;
     virtual ~Host() = default;
 
-    // The video mode the program switched to: 18 (the graphics screen) or 3 (the text
-    // screen, which is the terminal: no graphics shown).
+    // The video mode the program switched to: GFX_GRAPHICS_MODE (screen/gfx.hpp) or
+    // GFX_TEXT_MODE (the text screen, which is the terminal: no graphics shown).
     virtual void set_mode(int mode) = 0;
     // The screen has changed. The host copies what it needs before it returns and shows
     // it from its own copy: at once or, to keep to the display's rate, a little later by

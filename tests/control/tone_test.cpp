@@ -29,7 +29,7 @@ class ToneOverPort61 : public ToneTest, public ::testing::WithParamInterface<std
 
 TEST_P(ToneOverPort61, ProgramsTheDivisorAndSoundsForTheLength) {
     const std::uint8_t before = GetParam();
-    pc::outp(0x61, before);
+    pc::outp(pc::SYSTEM_CONTROL_PORT, before);
     vemra::beep(440, 100);
 
     const pc::SpeakerState& s = pc::speaker_state();
@@ -78,7 +78,7 @@ TEST_F(ToneTest, LowestFrequencyWithASixteenBitDivisor) {
 class SilentFrequency : public ToneTest, public ::testing::WithParamInterface<std::int16_t> {};
 
 TEST_P(SilentFrequency, WaitsTheLengthWithoutSound) {
-    pc::outp(0x61, 0x30);
+    pc::outp(pc::SYSTEM_CONTROL_PORT, 0x30);
     const std::int32_t start = host_.millis();
     vemra::beep(GetParam(), 100);
     EXPECT_GE(host_.millis() - start, 100);

@@ -32,7 +32,7 @@ public:
     pc::MouseSample read_mouse() override { return {}; }
     void warp_mouse(int, int) override {}
     bool key_waiting() override { return false; }
-    int read_key() override { return 27; }
+    int read_key() override { return pc::ESC_KEY; }
     void tone(double) override {}
     std::int32_t millis() override { return clock_++; }
     int quit_request() override { return -1; }

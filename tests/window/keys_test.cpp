@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/hosts/window/keys.hpp"
+#include "platform/pc.hpp"
 
 namespace {
 
@@ -28,7 +29,8 @@ TEST_P(KeyPress, GivesTheBiosKeyCodeOrNone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyPress,
-    ::testing::Values(KeyCase{"Escape", SDLK_ESCAPE, KMOD_NONE, 27}, KeyCase{"EscapeWithShift", SDLK_ESCAPE, KMOD_LSHIFT, 27},
+    ::testing::Values(KeyCase{"Escape", SDLK_ESCAPE, KMOD_NONE, pc::ESC_KEY},
+                      KeyCase{"EscapeWithShift", SDLK_ESCAPE, KMOD_LSHIFT, pc::ESC_KEY},
                       KeyCase{"Return", SDLK_RETURN, KMOD_NONE, 13}, KeyCase{"Return2", SDLK_RETURN2, KMOD_NONE, 13},
                       KeyCase{"KeypadEnter", SDLK_KP_ENTER, KMOD_NONE, 13}, KeyCase{"Backspace", SDLK_BACKSPACE, KMOD_NONE, 8},
                       KeyCase{"Tab", SDLK_TAB, KMOD_NONE, 9}, KeyCase{"CtrlA", SDLK_a, KMOD_LCTRL, 1},

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/pc.hpp"
 #include "probe_pattern.hpp"
 #include "support/png_reader.hpp"
 #include "x_session.hpp"
@@ -337,7 +338,7 @@ TEST_P(WindowInput, KeysArriveOneEachAndQueue) {
         int code;
     };
     const Key keys[] = {{"a", 'a'},          {"shift+a", 'A'},    {"7", '7'},        {"space", ' '},
-                        {"Escape", 27},      {"Return", 13},      {"KP_Enter", 13},  {"BackSpace", 8},
+                        {"Escape", pc::ESC_KEY}, {"Return", 13},      {"KP_Enter", 13},  {"BackSpace", 8},
                         {"Tab", 9},          {"Up", 0x4800},      {"F1", 0x3B00},    {"Delete", 0x5300},
                         {"ctrl+c", 3}};
     std::vector<std::string> args{"key", "--delay", "20"};

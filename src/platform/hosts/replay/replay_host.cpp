@@ -60,7 +60,7 @@ const char* parse_line(std::string line, std::deque<Step>& out) {
     } else if (w[0] == "key" && w.size() == 2) {
         s.kind = Step::Kind::Key;
         if (w[1] == "esc") {
-            s.key = 27;
+            s.key = ESC_KEY;
         } else if (w[1] == "space") {
             s.key = ' ';
         } else if (w[1] == "enter") {
@@ -247,7 +247,7 @@ int ReplayHost::read_key() {
         if (take_captures()) continue;
         if (!peek()) {
             stop(Stop::ScriptRanOut, "the script ran out while the program waits for input");
-            return 27;  // the machine ends the run before anyone sees it
+            return ESC_KEY;  // the machine ends the run before anyone sees it
         }
         apply_next();
     }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/host.hpp"
+#include "screen/gfx.hpp"
 
 namespace pc::replay {
 
@@ -118,7 +119,7 @@ private:
     std::vector<ToneRecord> tones_;
     std::FILE* tone_log_ = nullptr;
     std::size_t captures_written_ = 0;
-    int mode_ = 3;
+    int mode_ = GFX_TEXT_MODE;  // as at power-on
     Stop stop_ = Stop::None;
     std::string stop_message_;
     // The frame last presented: what a capture shows.

@@ -1,9 +1,11 @@
 #include "platform/hosts/window/keys.hpp"
 
+#include "platform/pc.hpp"
+
 namespace pc::window {
 namespace {
 
-// One value a key, never 27 or a character.
+// One value a key, never ESC_KEY or a character.
 int extended_key(SDL_Keycode sym) {
     switch (sym) {
     case SDLK_F1: return 0x3B00;
@@ -36,7 +38,7 @@ int extended_key(SDL_Keycode sym) {
 
 int key_code(const SDL_Keysym& k) {
     switch (k.sym) {
-    case SDLK_ESCAPE: return 27;
+    case SDLK_ESCAPE: return ESC_KEY;
     case SDLK_RETURN:
     case SDLK_RETURN2:
     case SDLK_KP_ENTER: return 13;

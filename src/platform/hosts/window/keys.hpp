@@ -9,7 +9,7 @@
 
 namespace pc::window {
 
-// The key code of a key press that brings no text of its own: Esc 27, Enter 13,
+// The key code of a key press that brings no text of its own: Esc ESC_KEY, Enter 13,
 // Backspace 8, Tab 9, Ctrl with a letter 1 to 26, and keys without a character (F1, the
 // arrows, Delete ...) as the BIOS has them, the scan code in the high byte and nothing in
 // the low one. 0 for a press that is no key here: printable keys arrive as text input,

@@ -18,6 +18,8 @@
 #include "platform/hosts/window/display.hpp"
 #include "platform/hosts/window/keys.hpp"
 #include "platform/hosts/window/speaker.hpp"
+#include "platform/pc.hpp"
+#include "screen/gfx.hpp"
 
 #if !SDL_VERSION_ATLEAST(2, 0, 18)
 #error "the window host needs SDL 2.0.18 or newer"
@@ -75,7 +77,7 @@ public:
     ~WindowHost() override { speaker_.close(); }
 
     void set_mode(int mode) override {
-        if (mode == 18) {
+        if (mode == GFX_GRAPHICS_MODE) {
             if (window_ == nullptr && quit_status_ < 0) open_window();
         } else {
             close_window();
@@ -136,7 +138,7 @@ public:
         pump();
         // No window, no keyboard: the text screen's keys are the terminal's. As with no
         // host at all, a read there answers Esc rather than hang.
-        if (keys_.empty() && window_ == nullptr) return 27;
+        if (keys_.empty() && window_ == nullptr) return ESC_KEY;
         if (keys_.empty()) {
             // The program blocks here and reads no mouse: buttons pressed and let go
             // meanwhile are not clicks it will see later, as on the PC, whose driver
