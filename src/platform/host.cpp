@@ -66,7 +66,9 @@ void sync_display() {
     const bool cursor_changed = f.cursor_visible != presented.cursor_visible ||
                                 (f.cursor_visible && (f.cursor_x != presented.cursor_x || f.cursor_y != presented.cursor_y));
     if (!presented.dirty && !cursor_changed) return;
-    host().present(f);
+    Frame changed = f;
+    changed.pixels_changed = presented.dirty;
+    host().present(changed);
     presented.dirty = false;
     presented.cursor_visible = f.cursor_visible;
     presented.cursor_x = f.cursor_x;

@@ -30,6 +30,9 @@ struct Frame {
     bool cursor_visible = false;  // the cursor is not drawn into pixels; the host draws it
     int cursor_x = 0;
     int cursor_y = 0;
+    // False when only the cursor changed since the frame presented before: the pixels
+    // and palette are those the host copied then.
+    bool pixels_changed = true;
 };
 
 class Host {

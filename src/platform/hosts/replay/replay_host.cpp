@@ -124,7 +124,7 @@ void ReplayHost::set_mode(int mode) { mode_ = mode; }
 // Captures show what the program had shown when it reached them, not the machine's
 // framebuffer of the moment.
 void ReplayHost::present(const Frame& frame) {
-    if (frame.pixels == nullptr) return;
+    if (frame.pixels == nullptr || !frame.pixels_changed) return;
     std::copy_n(frame.pixels, pixels_.size(), pixels_.begin());
     rgb_ = frame.rgb;
 }

@@ -88,9 +88,16 @@ public:
     // shown, so that a frame held back costs a copy and nothing more.
     void present(const Frame& frame) override {
         if (window_ == nullptr || frame.pixels == nullptr) return;  // the text screen is the terminal
-        std::copy_n(frame.pixels, pixels_.size(), pixels_.begin());
-        palette_ = frame.rgb;
         frame_cursor_ = frame.cursor_visible;
+        if (!frame.pixels_changed && !frame_waiting_) {
+            // The picture stands; the pointer is the window system's own to move.
+            show_cursor(frame_cursor_);
+            return;
+        }
+        if (frame.pixels_changed) {
+            std::copy_n(frame.pixels, pixels_.size(), pixels_.begin());
+            palette_ = frame.rgb;
+        }
         frame_waiting_ = true;
         show_waiting_frame();
     }
@@ -276,14 +283,17 @@ private:
         if (shown_any_ && now - last_present_ < frame_interval_) return;
         for (std::size_t i = 0; i < rgb_.size(); ++i) rgb_[i] = 0xFF000000u | (palette_[pixels_[i] & 15u] & 0xFFFFFFu);
         upload();
-        if (cursor_shown_ != (frame_cursor_ ? 1 : 0)) {
-            cursor_shown_ = frame_cursor_ ? 1 : 0;
-            SDL_ShowCursor(frame_cursor_ ? SDL_ENABLE : SDL_DISABLE);
-        }
+        show_cursor(frame_cursor_);
         redraw();
         shown_any_ = true;
         last_present_ = now;
         frame_waiting_ = false;
+    }
+
+    void show_cursor(bool visible) {
+        if (cursor_shown_ == (visible ? 1 : 0)) return;
+        cursor_shown_ = visible ? 1 : 0;
+        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
     }
 
     void upload() {
