@@ -17,6 +17,7 @@
 #include "geometry/points.hpp"
 #include "platform/host.hpp"
 #include "platform/machine.hpp"
+#include "platform/pc.hpp"
 
 namespace {
 
