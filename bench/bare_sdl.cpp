@@ -24,7 +24,7 @@ int main(int, char**) {
     SDL_Rect usable{};
     int scale = 1;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) scale = std::clamp(std::min((usable.w - 32) / 640, (usable.h - 64) / 480), 1, 8);
-    SDL_Window* window = SDL_CreateWindow("vemra", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale, 480 * scale,
+    SDL_Window* window = SDL_CreateWindow(VEMRA_WINDOW_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale, 480 * scale,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
     SDL_Texture* texture = renderer != nullptr ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,

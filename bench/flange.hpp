@@ -30,9 +30,9 @@ inline void load_flange() {
 
 // Hide the cursor, draw the plot and the table, show the cursor, show the menu panel.
 inline void full_redraw() {
-    vemra::mouse_call(2, 0, 0, 0);
+    vemra::mouse_call(pc::MOUSE_HIDE, 0, 0, 0);
     vemra::redraw_plot(vemra::points);
-    vemra::mouse_call(1, 0, 0, 0);
+    vemra::mouse_call(pc::MOUSE_SHOW, 0, 0, 0);
     vemra::show_menu();
 }
 

@@ -100,6 +100,8 @@ done
 measure=$build/bench/window_measure
 bare=$build/bench/bare_sdl
 vemra=$build/vemra
+# The window title both programs carry: the program's name and version.
+title=$("$vemra" --version 2>/dev/null | head -n 1)
 window_ok=1
 for exe in "$measure" "$bare" "$vemra"; do
   [ -x "$exe" ] || { fail "$exe is not built (window_measure needs libxtst-dev and libxext-dev)"; window_ok=0; }
@@ -129,7 +131,7 @@ if [ "$window_ok" = 1 ]; then
     for p in vemra bare; do
       exe=$vemra
       [ "$p" = bare ] && exe=$bare
-      if out=$(run_in_examples "$measure" start vemra -- "$exe"); then
+      if out=$(run_in_examples "$measure" start "$title" -- "$exe"); then
         echo "$out" >>"$tmp/$p.start"
       else
         fail "window_measure start failed for $exe"
@@ -143,7 +145,7 @@ if [ "$window_ok" = 1 ]; then
     for p in vemra bare; do
       exe=$vemra
       [ "$p" = bare ] && exe=$bare
-      if out=$(run_in_examples "$measure" click vemra 400 300 3 "$clicks" -- "$exe"); then
+      if out=$(run_in_examples "$measure" click "$title" 400 300 3 "$clicks" -- "$exe"); then
         echo "$out" >>"$tmp/$p.click"
       else
         fail "window_measure click failed for $exe"

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "control/program.hpp"
@@ -53,18 +54,16 @@ int main(int argc, char** argv) {
     }
     if (script_path == nullptr) return usage();
 
-    std::ifstream in(script_path);
-    if (!in) {
+    auto in = std::make_unique<std::ifstream>(script_path);
+    if (!*in) {
         std::fprintf(stderr, "vemra-replay: cannot read %s\n", script_path);
         return 2;
     }
-    std::vector<pc::replay::Step> steps;
-    std::string error;
-    if (!pc::replay::parse_script(in, steps, error)) {
-        std::fprintf(stderr, "vemra-replay: %s: %s\n", script_path, error.c_str());
-        return 2;
-    }
-    static pc::replay::ReplayHost host(std::move(steps), options);
+    // The script is read as the program runs: a bad line is reported when it is reached,
+    // after the steps before it have run.
+    options.script_name = script_path;
+    options.keep_tones = false;  // logged as they end, not kept
+    static pc::replay::ReplayHost host(std::move(in), options);
     pc::set_host(&host);
     vemra::program_main();
 }

@@ -23,9 +23,9 @@ namespace {
 }
 
 void full_redraw() {
-    mouse_call(2, 0, 0, 0);
+    mouse_call(MOUSE_HIDE, 0, 0, 0);
     redraw_plot(points);
-    mouse_call(1, 0, 0, 0);
+    mouse_call(MOUSE_SHOW, 0, 0, 0);
     show_menu();
 }
 

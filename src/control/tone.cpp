@@ -8,11 +8,11 @@ namespace vemra {
 
 namespace {
 
-constexpr std::uint16_t TIMER_COMMAND_PORT = 0x43;
-constexpr std::uint16_t TIMER2_DATA_PORT = 0x42;
-constexpr std::uint16_t SYSTEM_CONTROL_PORT = 0x61;
-constexpr std::uint8_t TIMER2_SQUARE_WAVE = 0xB6;  // channel 2, low then high byte, mode 3, binary
-constexpr std::uint8_t SPEAKER_BITS = 0x03;        // bit 0 gates channel 2, bit 1 feeds the speaker
+using pc::SPEAKER_BITS;  // bit 0 gates channel 2, bit 1 feeds the speaker
+using pc::SYSTEM_CONTROL_PORT;
+using pc::TIMER2_DATA_PORT;
+using pc::TIMER2_SQUARE_WAVE;
+using pc::TIMER_COMMAND_PORT;
 constexpr std::int16_t LOWEST_HZ = 19;             // below this the divisor needs more than 16 bits
 
 // Time since t0; unsigned arithmetic so that a clock wrapping past 2^31 ms stays defined.

@@ -121,9 +121,9 @@ void pitch_circle_command(PointTable table) {
     point_count = static_cast<std::int16_t>(point_count + 1);
     polar_points(scratch_points);
 
-    mouse_call(2, 0, 0, 0);
+    mouse_call(MOUSE_HIDE, 0, 0, 0);
     redraw_plot(scratch_points);
-    mouse_call(1, 0, 0, 0);
+    mouse_call(MOUSE_SHOW, 0, 0, 0);
     show_menu();
     // A centre that is no finite number (picks at infinity) has no place to mark.
     if (std::isfinite(circle_centre_x) && std::isfinite(circle_centre_y))

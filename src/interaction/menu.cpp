@@ -18,7 +18,7 @@ constexpr std::array<const char*, MENU_ROWS> kRowTexts = {
 }  // namespace
 
 void show_menu() {
-    mouse_call(2, 0, 0, 0);
+    mouse_call(MOUSE_HIDE, 0, 0, 0);
     if (menu_image != nullptr)
         pc::gfx_get_image_world(menu_box.left, menu_box.top, menu_box.right, menu_box.bottom, menu_image,
                                 menu_image_size);
@@ -31,18 +31,18 @@ void show_menu() {
         }
         draw_text_at(text, row, 1, MENU_TEXT_COLOUR);
     }
-    mouse_call(3, 0, 0, 0);
+    mouse_call(MOUSE_STATE, 0, 0, 0);
     menu_cursor = {mouse_regs.cx, mouse_regs.dx};
-    mouse_call(1, 0, 0, 0);
+    mouse_call(MOUSE_SHOW, 0, 0, 0);
     menu_shown = 1;
 }
 
 void hide_menu() {
-    mouse_call(2, 0, 0, 0);
+    mouse_call(MOUSE_HIDE, 0, 0, 0);
     if (menu_image != nullptr)
         pc::gfx_put_image_world(menu_box.left, menu_box.top, menu_image, menu_image_size, pc::GFX_COPY);
-    mouse_call(4, 0, menu_cursor.x, menu_cursor.y);
-    mouse_call(1, 0, 0, 0);
+    mouse_call(MOUSE_MOVE, 0, menu_cursor.x, menu_cursor.y);
+    mouse_call(MOUSE_SHOW, 0, 0, 0);
     menu_shown = 0;
 }
 

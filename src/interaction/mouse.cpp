@@ -15,17 +15,17 @@ void mouse_call(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint1
 }
 
 void init_mouse() {
-    mouse_call(0, 0, 0, 0);
-    mouse_call(7, 0, 0, static_cast<std::uint16_t>(x_pixels));
-    mouse_call(8, 0, 0, static_cast<std::uint16_t>(y_pixels));
-    mouse_call(15, 0, 8, 16);
-    mouse_call(4, 0, static_cast<std::uint16_t>(x_pixels / 2), static_cast<std::uint16_t>(y_pixels / 2));
+    mouse_call(MOUSE_RESET, 0, 0, 0);
+    mouse_call(MOUSE_X_RANGE, 0, 0, static_cast<std::uint16_t>(x_pixels));
+    mouse_call(MOUSE_Y_RANGE, 0, 0, static_cast<std::uint16_t>(y_pixels));
+    mouse_call(MOUSE_SPEED, 0, 8, 16);
+    mouse_call(MOUSE_MOVE, 0, static_cast<std::uint16_t>(x_pixels / 2), static_cast<std::uint16_t>(y_pixels / 2));
 }
 
 void wait_click() {
-    mouse_call(1, 0, 0, 0);
+    mouse_call(MOUSE_SHOW, 0, 0, 0);
     for (;;) {
-        mouse_call(3, 0, 0, 0);
+        mouse_call(MOUSE_STATE, 0, 0, 0);
         if (pc::key_waiting() && pc::read_key() == ESC_KEY) {
             mouse_click.buttons = 3;
             return;
@@ -34,7 +34,7 @@ void wait_click() {
     }
     std::uint16_t peak = mouse_regs.bx;
     do {
-        mouse_call(3, 0, 0, 0);
+        mouse_call(MOUSE_STATE, 0, 0, 0);
         if (mouse_regs.bx > peak) peak = mouse_regs.bx;
     } while (mouse_regs.bx != 0);
 

@@ -18,7 +18,16 @@ struct MouseClick {
 };
 extern MouseClick mouse_click;
 
-inline constexpr int ESC_KEY = 27;
+// The driver's functions and the Esc key, as the platform names them.
+using pc::ESC_KEY;
+using pc::MOUSE_HIDE;
+using pc::MOUSE_MOVE;
+using pc::MOUSE_RESET;
+using pc::MOUSE_SHOW;
+using pc::MOUSE_SPEED;
+using pc::MOUSE_STATE;
+using pc::MOUSE_X_RANGE;
+using pc::MOUSE_Y_RANGE;
 
 void mouse_call(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx);
 void init_mouse();

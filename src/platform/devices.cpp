@@ -1,6 +1,8 @@
 // Keyboard, timer channel 2 and speaker ports, clock, text screen and program exit.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <signal.h>
 #include <unistd.h>
 
 #include "platform/machine.hpp"
@@ -21,10 +23,46 @@ struct Timer2 {
 SpeakerState speaker;
 Timer2 timer2;
 bool text_painted = false;
+// The same, for a signal handler to read.
+volatile std::sig_atomic_t painted_for_signals = 0;
+
+constexpr char kResetColours[] = "\x1b[0m";
+
+// Ctrl-C, kill, a closed terminal: the terminal gets its own colours back, then the
+// signal ends the program as it would have (128 + its number, to the shell). Only
+// async-signal-safe calls here; SA_RESETHAND has put the default action back already.
+extern "C" void end_on_signal(int sig) {
+    if (painted_for_signals != 0) {
+        const ssize_t written = write(STDOUT_FILENO, kResetColours, sizeof kResetColours - 1);
+        static_cast<void>(written);
+    }
+    raise(sig);
+}
+
+void restore_terminal_at_exit() { detail::text_screen_at_exit(); }
+
+// Every end of the program leaves the terminal as it found it: the normal ends through
+// exit_program, a host that must end at once (a lost display) through exit(), which runs
+// this; and the signals that end a program from outside.
+void install_end_handlers() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    std::atexit(restore_terminal_at_exit);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction old {};
+        if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;  // nohup keeps its meaning
+        struct sigaction sa {};
+        sa.sa_handler = end_on_signal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESETHAND;
+        sigaction(sig, &sa, nullptr);
+    }
+}
 
 void update_tone() {
     const bool square = speaker.mode == 3 || speaker.mode == 7;
-    const bool on = (speaker.port61 & 3u) == 3u && square && timer2.loaded;
+    const bool on = (speaker.port61 & SPEAKER_BITS) == SPEAKER_BITS && square && timer2.loaded;
     const double hz = kTimerClockHz / (speaker.divisor == 0 ? 65536.0 : speaker.divisor);
     if (on == speaker.sounding && (!on || hz == speaker.hz)) return;
     speaker.sounding = on;
@@ -49,12 +87,17 @@ void reset_ports() {
     timer2 = Timer2{};
 }
 
-void reset_text_screen() { text_painted = false; }
+void reset_text_screen() {
+    text_painted = false;
+    painted_for_signals = 0;
+}
 
 // The text screen is the terminal: painted only when standard output is one, so that
 // piped output holds nothing but the program's own messages.
 void text_screen_clear(std::int32_t background, std::int16_t text_colour) {
     if (isatty(STDOUT_FILENO) == 0) return;
+    install_end_handlers();  // before the first paint, so that no end can miss it
+    painted_for_signals = 1;
     const int bg = static_cast<int>(background) & 15, fg = text_colour & 15;
     std::printf("\x1b[0;%d;%dm\x1b[2J\x1b[H", (bg < 8 ? 40 : 100) + ansi_colour(bg), (fg < 8 ? 30 : 90) + ansi_colour(fg));
     std::fflush(stdout);
@@ -63,7 +106,9 @@ void text_screen_clear(std::int32_t background, std::int16_t text_colour) {
 
 void text_screen_at_exit() {
     if (!text_painted) return;
-    std::fputs("\x1b[0m", stdout);
+    text_painted = false;
+    painted_for_signals = 0;
+    std::fputs(kResetColours, stdout);
     std::fflush(stdout);
 }
 
@@ -71,17 +116,21 @@ void text_screen_at_exit() {
 
 bool key_waiting() {
     sync_display();
-    return host().key_waiting();
+    const bool waiting = host().key_waiting();
+    act_on_quit_request();
+    return waiting;
 }
 
 int read_key() {
     sync_display();
-    return host().read_key();
+    const int key = host().read_key();
+    act_on_quit_request();
+    return key;
 }
 
 void outp(std::uint16_t port, std::uint8_t value) {
     switch (port) {
-    case 0x43:
+    case TIMER_COMMAND_PORT:
         if ((value >> 6) == 2) {  // channel 2 only
             const int access = (value >> 4) & 3;
             if (access == 0) break;  // counter latch: nothing to hear
@@ -91,7 +140,7 @@ void outp(std::uint16_t port, std::uint8_t value) {
             update_tone();
         }
         break;
-    case 0x42:
+    case TIMER2_DATA_PORT:
         if (timer2.access == 1) {
             speaker.divisor = value;
             timer2.loaded = true;
@@ -109,7 +158,7 @@ void outp(std::uint16_t port, std::uint8_t value) {
         }
         update_tone();
         break;
-    case 0x61:
+    case SYSTEM_CONTROL_PORT:
         speaker.port61 = value;
         update_tone();
         break;
@@ -118,7 +167,7 @@ void outp(std::uint16_t port, std::uint8_t value) {
     }
 }
 
-std::uint8_t inp(std::uint16_t port) { return port == 0x61 ? speaker.port61 : 0xFF; }
+std::uint8_t inp(std::uint16_t port) { return port == SYSTEM_CONTROL_PORT ? speaker.port61 : 0xFF; }
 
 std::int32_t clock_ms() { return host().millis(); }
 

@@ -284,6 +284,7 @@ void gfx_set_video_mode(std::int16_t mode) {
     }
     mark_dirty();
     host().set_mode(mode);
+    act_on_quit_request();  // a window that could not be opened
     sync_display();
 }
 

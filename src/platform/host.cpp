@@ -2,6 +2,8 @@
 #include <chrono>
 
 #include "platform/machine.hpp"
+#include "platform/pc.hpp"
+#include "screen/gfx.hpp"
 
 namespace pc {
 namespace {
@@ -10,16 +12,17 @@ namespace {
 class IdleHost final : public Host {
 public:
     void set_mode(int) override {}
-    bool present(const Frame&) override { return true; }
+    void present(const Frame&) override {}
     MouseSample read_mouse() override { return {x_, y_, 0}; }
     void warp_mouse(int x, int y) override { x_ = x, y_ = y; }
     bool key_waiting() override { return false; }
-    int read_key() override { return 27; }
+    int read_key() override { return ESC_KEY; }
     void tone(double) override {}
     std::int32_t millis() override {
         const auto d = std::chrono::steady_clock::now() - start_;
         return static_cast<std::int32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
     }
+    int quit_request() override { return -1; }
     void quit(int) override {}
 
 private:
@@ -58,17 +61,22 @@ Frame current_frame() {
 void mark_dirty() { presented.dirty = true; }
 
 void sync_display() {
-    if (screen().mode != 18) return;
+    if (screen().mode != GFX_GRAPHICS_MODE) return;
     const Frame f = current_frame();
     const bool cursor_changed = f.cursor_visible != presented.cursor_visible ||
                                 (f.cursor_visible && (f.cursor_x != presented.cursor_x || f.cursor_y != presented.cursor_y));
     if (!presented.dirty && !cursor_changed) return;
-    if (host().present(f)) {
-        presented.dirty = false;
-        presented.cursor_visible = f.cursor_visible;
-        presented.cursor_x = f.cursor_x;
-        presented.cursor_y = f.cursor_y;
-    }
+    Frame changed = f;
+    changed.pixels_changed = presented.dirty;
+    host().present(changed);
+    presented.dirty = false;
+    presented.cursor_visible = f.cursor_visible;
+    presented.cursor_x = f.cursor_x;
+    presented.cursor_y = f.cursor_y;
+}
+
+void act_on_quit_request() {
+    if (const int status = host().quit_request(); status >= 0) exit_program(status);
 }
 
 void reset_machine() {

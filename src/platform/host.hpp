@@ -1,6 +1,12 @@
-// The host that the emulated PC runs on: a real window (SDL2) or the scripted replay
-// host. Everything PC-like (visibility counter, ranges, divisor, gate bits) lives above
-// this interface, in the emulated devices; a host only shows, listens and plays.
+// The host that the emulated PC runs on: a real window (SDL2), the scripted replay
+// host, a browser page. Everything PC-like (visibility counter, ranges, divisor, gate
+// bits) lives above this interface, in the emulated devices; a host only shows, listens
+// and plays.
+//
+// The boundary runs one way: the machine calls the host and the host answers through the
+// results of those calls. A host never calls back into the machine; what it has to say
+// on its own (the window's close button, a display that went away, a script that ran
+// out) it says as a quit request, which the machine acts on at its next poll.
 #pragma once
 
 #include <array>
@@ -17,12 +23,16 @@ struct MouseSample {
     unsigned buttons = 0;  // 1 left, 2 right, 4 middle
 };
 
+// The screen as the machine has it: a view, valid only during the call it is passed to.
 struct Frame {
     const std::uint8_t* pixels = nullptr;  // SCREEN_WIDTH * SCREEN_HEIGHT colour indexes
     std::array<std::uint32_t, 16> rgb{};   // palette as 0x00RRGGBB, 8 bits a component
-    bool cursor_visible = false;
+    bool cursor_visible = false;  // the cursor is not drawn into pixels; the host draws it
     int cursor_x = 0;
     int cursor_y = 0;
+    // False when only the cursor changed since the frame presented before: the pixels
+    // and palette are those the host copied then.
+    bool pixels_changed = true;
 };
 
 class Host {
@@ -32,20 +42,30 @@ public:
     Host& operator=(const Host&) = delete;
     virtual ~Host() = default;
 
-    // Video mode 18 (graphics screen) or 3 (text screen, no graphics shown).
+    // The video mode the program switched to: GFX_GRAPHICS_MODE (screen/gfx.hpp) or
+    // GFX_TEXT_MODE (the text screen, which is the terminal: no graphics shown).
     virtual void set_mode(int mode) = 0;
-    // Shows the frame; may decline (returns false) to keep to the display's rate, and is
-    // then asked again at the next input poll.
-    virtual bool present(const Frame& frame) = 0;
-    // The next mouse report: a queued button change if there is one, else the state now.
+    // The screen has changed. The host copies what it needs before it returns and shows
+    // it from its own copy: at once or, to keep to the display's rate, a little later by
+    // itself; again whenever its window needs it (expose, resize, device reset).
+    virtual void present(const Frame& frame) = 0;
+    // The next mouse report: a queued button change if one is due, else the state now.
     virtual MouseSample read_mouse() = 0;
-    // The driver moved the cursor.
+    // The driver moved the cursor to this pixel.
     virtual void warp_mouse(int x, int y) = 0;
+    // Whether a key is waiting; never blocks.
     virtual bool key_waiting() = 0;
+    // The next key, waiting for one if none is there. It also returns, with any value,
+    // when a quit is requested meanwhile.
     virtual int read_key() = 0;
-    // Square wave of the given frequency; 0 is silence.
+    // A square wave of the given frequency from now on; 0 is silence.
     virtual void tone(double hz) = 0;
+    // Milliseconds since the host started.
     virtual std::int32_t millis() = 0;
+    // -1 while the program may go on; otherwise the exit status it is asked to end with
+    // (0 for the window's close button, 2 for a lost display or a script that ran out).
+    // Asked after every mouse and keyboard poll and every mode switch.
+    virtual int quit_request() = 0;
     // The program is ending with this status; release the window, audio, files.
     virtual void quit(int status) = 0;
 };

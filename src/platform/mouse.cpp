@@ -37,21 +37,22 @@ void reset_mouse() { reset_driver(); }
 
 void int33(Regs& r) {
     switch (r.ax) {
-    case 0x00:  // reset: cursor hidden, counter -1, centred
+    case MOUSE_RESET:  // reset: cursor hidden, counter -1, centred
         reset_driver();
         host().warp_mouse(m.x, m.y);
         r.ax = 0xFFFF;
         r.bx = 3;
         break;
-    case 0x01:  // show: the counter never rises above 0
+    case MOUSE_SHOW:  // show: the counter never rises above 0
         if (m.visibility < 0) ++m.visibility;
         break;
-    case 0x02:  // hide
+    case MOUSE_HIDE:  // hide
         if (m.visibility > SHRT_MIN) --m.visibility;
         break;
-    case 0x03: {  // buttons and position
+    case MOUSE_STATE: {  // buttons and position
         sync_display();
         const MouseSample s = host().read_mouse();
+        act_on_quit_request();
         m.x = s.x;
         m.y = s.y;
         clamp_position();
@@ -60,23 +61,23 @@ void int33(Regs& r) {
         r.dx = static_cast<std::uint16_t>(m.y);
         break;
     }
-    case 0x04:  // move the cursor
+    case MOUSE_MOVE:  // move the cursor
         m.x = as_signed(r.cx);
         m.y = as_signed(r.dx);
         clamp_position();
         host().warp_mouse(m.x, m.y);
         break;
-    case 0x07:
+    case MOUSE_X_RANGE:
         m.min_x = std::min(as_signed(r.cx), as_signed(r.dx));
         m.max_x = std::max(as_signed(r.cx), as_signed(r.dx));
         clamp_position();
         break;
-    case 0x08:
+    case MOUSE_Y_RANGE:
         m.min_y = std::min(as_signed(r.cx), as_signed(r.dx));
         m.max_y = std::max(as_signed(r.cx), as_signed(r.dx));
         clamp_position();
         break;
-    case 0x0F:
+    case MOUSE_SPEED:
         m.mickeys_x = as_signed(r.cx);
         m.mickeys_y = as_signed(r.dx);
         break;

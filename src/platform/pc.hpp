@@ -14,14 +14,34 @@ struct Regs {
     std::uint16_t dx = 0;
 };
 
+// The mouse driver's functions, the number in ax.
+inline constexpr std::uint16_t MOUSE_RESET = 0x00;    // cursor hidden, visibility counter -1
+inline constexpr std::uint16_t MOUSE_SHOW = 0x01;     // counter up by one, never above 0
+inline constexpr std::uint16_t MOUSE_HIDE = 0x02;     // counter down by one
+inline constexpr std::uint16_t MOUSE_STATE = 0x03;    // bx buttons, cx and dx the cursor's pixel
+inline constexpr std::uint16_t MOUSE_MOVE = 0x04;     // cursor to cx, dx
+inline constexpr std::uint16_t MOUSE_X_RANGE = 0x07;  // least and greatest x in cx, dx
+inline constexpr std::uint16_t MOUSE_Y_RANGE = 0x08;  // least and greatest y in cx, dx
+inline constexpr std::uint16_t MOUSE_SPEED = 0x0F;    // mickeys per 8 pixels in cx, dx
+
 // Issues the mouse driver's interrupt: function number in ax, results back in regs.
 void int33(Regs& regs);
 
 // Console keyboard.
+inline constexpr int ESC_KEY = 27;
 bool key_waiting();  // is a key waiting?
-int read_key();      // one key, no echo; waits for it. Esc is 27.
+int read_key();      // one key, no echo; waits for it
 
-// I/O ports: timer channel 2 (0x42, 0x43) and the system control port (0x61).
+// I/O ports: timer channel 2 and the system control port, whose bit 0 gates the channel
+// and whose bit 1 puts its output on the speaker.
+inline constexpr std::uint16_t TIMER2_DATA_PORT = 0x42;
+inline constexpr std::uint16_t TIMER_COMMAND_PORT = 0x43;
+inline constexpr std::uint16_t SYSTEM_CONTROL_PORT = 0x61;
+inline constexpr std::uint8_t TIMER2_GATE_BIT = 0x01;
+inline constexpr std::uint8_t SPEAKER_DATA_BIT = 0x02;
+inline constexpr std::uint8_t SPEAKER_BITS = TIMER2_GATE_BIT | SPEAKER_DATA_BIT;
+// Channel 2, low byte then high byte, mode 3 (square wave), binary count.
+inline constexpr std::uint8_t TIMER2_SQUARE_WAVE = 0xB6;
 void outp(std::uint16_t port, std::uint8_t value);
 std::uint8_t inp(std::uint16_t port);
 

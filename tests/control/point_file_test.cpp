@@ -231,6 +231,7 @@ TEST_F(PointFileTest, MissingFileGivesMessageAndToneAndNoPoints) {
     expect_one_error_tone();
 }
 
+#ifndef __EMSCRIPTEN__  // the OS's kinds of file; the page's file system holds only the file it wrote
 // ---- files that are no point file, or no end: each ends at once or after one pass ----
 
 // Kills the test program if the reader has not returned within the time: a reader that
@@ -333,6 +334,7 @@ TEST_F(PointFileTest, UnreadableFileCannotBeOpened) {
         },
         ::testing::ExitedWithCode(0), "");
 }
+#endif  // !__EMSCRIPTEN__
 
 // The 51st data line: the message naming 50, the tone, and exit status 1. The host's quit
 // throws, so the state at the exit can be looked at.
@@ -487,6 +489,38 @@ const NumberCase NUMBER_CASES[] = {
     {"0." + std::string(300, '0') + "1e-5", 1e-306},
 };
 
-INSTANTIATE_TEST_SUITE_P(Texts, StringToDouble, ::testing::ValuesIn(NUMBER_CASES));
+// The text spelled out in name characters: "-.5e1" is minus_dot_5e1.
+std::string number_case_name(const ::testing::TestParamInfo<NumberCase>& p) {
+    std::string name;
+    const auto word = [&name](const std::string& w) {
+        if (!name.empty() && name.back() != '_') name += '_';
+        name += w + '_';
+    };
+    for (const char ch : p.param.text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+            name += ch;
+        } else if (c == '.') {
+            word("dot");
+        } else if (c == '-') {
+            word("minus");
+        } else if (c == '+') {
+            word("plus");
+        } else if (c == ' ' || (c >= '\t' && c <= '\r')) {
+            word("space");
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "byte%02X", c);
+            word(hex);
+        }
+    }
+    while (!name.empty() && name.back() == '_') name.pop_back();
+    if (name.empty()) return "empty";
+    // Hundreds of digits: the start and the case's place keep it short and unique.
+    if (name.size() > 40) name = name.substr(0, 24) + "_long_" + std::to_string(p.index);
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, StringToDouble, ::testing::ValuesIn(NUMBER_CASES), number_case_name);
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "control/tone.hpp"
 #include "platform/hosts/replay/replay_host.hpp"
@@ -27,7 +29,7 @@ class ToneOverPort61 : public ToneTest, public ::testing::WithParamInterface<std
 
 TEST_P(ToneOverPort61, ProgramsTheDivisorAndSoundsForTheLength) {
     const std::uint8_t before = GetParam();
-    pc::outp(0x61, before);
+    pc::outp(pc::SYSTEM_CONTROL_PORT, before);
     vemra::beep(440, 100);
 
     const pc::SpeakerState& s = pc::speaker_state();
@@ -46,7 +48,12 @@ TEST_P(ToneOverPort61, ProgramsTheDivisorAndSoundsForTheLength) {
 
 INSTANTIATE_TEST_SUITE_P(Port61, ToneOverPort61,
                          ::testing::Values(std::uint8_t{0x00}, std::uint8_t{0xAC}, std::uint8_t{0x4D},
-                                           std::uint8_t{0x32}));
+                                           std::uint8_t{0x32}),
+                         [](const ::testing::TestParamInfo<std::uint8_t>& p) {
+                             char name[16];
+                             std::snprintf(name, sizeof name, "port61_%02X", unsigned{p.param});
+                             return std::string(name);
+                         });
 
 TEST_F(ToneTest, ZeroLengthSwitchesOnAndOffAtOnce) {
     vemra::beep(440, 0);
@@ -71,7 +78,7 @@ TEST_F(ToneTest, LowestFrequencyWithASixteenBitDivisor) {
 class SilentFrequency : public ToneTest, public ::testing::WithParamInterface<std::int16_t> {};
 
 TEST_P(SilentFrequency, WaitsTheLengthWithoutSound) {
-    pc::outp(0x61, 0x30);
+    pc::outp(pc::SYSTEM_CONTROL_PORT, 0x30);
     const std::int32_t start = host_.millis();
     vemra::beep(GetParam(), 100);
     EXPECT_GE(host_.millis() - start, 100);
@@ -82,6 +89,10 @@ TEST_P(SilentFrequency, WaitsTheLengthWithoutSound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Below19Hz, SilentFrequency,
-                         ::testing::Values(std::int16_t{0}, std::int16_t{18}, std::int16_t{1}, std::int16_t{-440}));
+                         ::testing::Values(std::int16_t{0}, std::int16_t{18}, std::int16_t{1}, std::int16_t{-440}),
+                         [](const ::testing::TestParamInfo<std::int16_t>& p) {
+                             return p.param < 0 ? "minus_" + std::to_string(-p.param) + "_hz"
+                                                : std::to_string(p.param) + "_hz";
+                         });
 
 }  // namespace

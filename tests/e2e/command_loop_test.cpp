@@ -28,9 +28,9 @@ public:
     using ThrowingReplayHost::ThrowingReplayHost;
     bool key_waiting() override {
         if (!painted_) paint();
-        const std::size_t before = inner().captures_written().size();
+        const std::size_t before = inner().captures_written();
         const bool waiting = ThrowingReplayHost::key_waiting();
-        if (inner().captures_written().size() != before) paint();
+        if (inner().captures_written() != before) paint();
         return waiting;
     }
 
@@ -40,6 +40,7 @@ private:
         const std::int16_t previous = pc::gfx_set_colour(13);
         pc::gfx_rectangle_pixels(pc::GFX_FILL, kWitnessX, kWitnessY, kWitnessX, kWitnessY);
         pc::gfx_set_colour(previous);
+        present(pc::current_frame());  // drawn behind the machine's back: captures show what is presented
     }
     bool painted_ = false;
 };

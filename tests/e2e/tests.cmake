@@ -4,9 +4,11 @@ if(TARGET vemra)
   find_package(X11 REQUIRED)
   add_executable(test_window_scenario
     ${CMAKE_CURRENT_LIST_DIR}/window/window_scenario_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/window/window_session_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/scenario.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/window/x_session.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/support/png_reader.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/pty_process.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/support/unifont.cpp)
   vemra_target_defaults(test_window_scenario)
   target_include_directories(test_window_scenario PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/window)
@@ -19,6 +21,7 @@ if(TARGET vemra)
   gtest_discover_tests(test_window_scenario
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
+    NO_PRETTY_VALUES
     PROPERTIES LABELS window TIMEOUT 180
       ENVIRONMENT "${VEMRA_WINDOW_TEST_ENV}")
 endif()

@@ -17,6 +17,7 @@
 #include "geometry/points.hpp"
 #include "platform/host.hpp"
 #include "platform/machine.hpp"
+#include "platform/pc.hpp"
 
 namespace {
 
@@ -28,13 +29,14 @@ struct ProgramExit {
 class FuzzHost final : public pc::Host {
 public:
     void set_mode(int) override {}
-    bool present(const pc::Frame&) override { return true; }
+    void present(const pc::Frame&) override {}
     pc::MouseSample read_mouse() override { return {}; }
     void warp_mouse(int, int) override {}
     bool key_waiting() override { return false; }
-    int read_key() override { return 27; }
+    int read_key() override { return pc::ESC_KEY; }
     void tone(double) override {}
     std::int32_t millis() override { return clock_++; }
+    int quit_request() override { return -1; }
     void quit(int status) override { throw ProgramExit{status}; }
 
 private:

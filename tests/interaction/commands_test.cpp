@@ -91,7 +91,7 @@ TEST_P(PitchCircle, ShowsTheCircleOrSaysWhyThereIsNone) {
     }
     start_script((script + "key x\n").c_str());
     vemra::pitch_circle_command(vemra::points);
-    EXPECT_EQ(host().inner().steps_left(), 0u);
+    EXPECT_TRUE(host().inner().script_finished());
     EXPECT_EQ(vemra::point_count, n);
     EXPECT_EQ(vemra::plot_count, n);
 

@@ -47,9 +47,9 @@ TEST_F(Menu, HideAfterShowRestoresTheScreenAndTheCursor) {
     for (int visibility_before : {-1, 0}) {
         SCOPED_TRACE(visibility_before);
         busy_screen();
-        if (visibility_before == 0) vemra::mouse_call(1, 0, 0, 0);
+        if (visibility_before == 0) vemra::mouse_call(vemra::MOUSE_SHOW, 0, 0, 0);
         ASSERT_EQ(pc::mouse_state().visibility, visibility_before);
-        vemra::mouse_call(4, 0, 400, 300);
+        vemra::mouse_call(vemra::MOUSE_MOVE, 0, 400, 300);
         const ScreenModel before = ScreenModel::of_screen();
 
         vemra::show_menu();
@@ -61,7 +61,7 @@ TEST_F(Menu, HideAfterShowRestoresTheScreenAndTheCursor) {
 
         // The person moves the mouse before the panel goes away.
         pc::host().warp_mouse(20, 50);
-        vemra::mouse_call(3, 0, 0, 0);
+        vemra::mouse_call(vemra::MOUSE_STATE, 0, 0, 0);
         ASSERT_EQ(pc::mouse_state().x, 20);
 
         vemra::hide_menu();
@@ -70,7 +70,7 @@ TEST_F(Menu, HideAfterShowRestoresTheScreenAndTheCursor) {
         EXPECT_EQ(pc::mouse_state().x, 400);
         EXPECT_EQ(pc::mouse_state().y, 300);
         EXPECT_EQ(pc::mouse_state().visibility, visibility_before);
-        vemra::mouse_call(3, 0, 0, 0);  // the pointer itself went back too
+        vemra::mouse_call(vemra::MOUSE_STATE, 0, 0, 0);  // the pointer itself went back too
         EXPECT_EQ(vemra::mouse_regs.cx, 400);
         EXPECT_EQ(vemra::mouse_regs.dx, 300);
     }

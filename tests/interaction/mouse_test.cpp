@@ -16,11 +16,11 @@ class Mouse : public testing_support::DisplayTest {};
 
 TEST_F(Mouse, InitMouseResetsRangesSpeedAndCentresTheCursor) {
     // Leave the driver in a state init_mouse must undo.
-    vemra::mouse_call(7, 0, 0, 10);
-    vemra::mouse_call(8, 0, 0, 10);
-    vemra::mouse_call(4, 0, 5, 5);
-    vemra::mouse_call(15, 0, 1, 1);
-    vemra::mouse_call(1, 0, 0, 0);
+    vemra::mouse_call(vemra::MOUSE_X_RANGE, 0, 0, 10);
+    vemra::mouse_call(vemra::MOUSE_Y_RANGE, 0, 0, 10);
+    vemra::mouse_call(vemra::MOUSE_MOVE, 0, 5, 5);
+    vemra::mouse_call(vemra::MOUSE_SPEED, 0, 1, 1);
+    vemra::mouse_call(vemra::MOUSE_SHOW, 0, 0, 0);
     ASSERT_EQ(pc::mouse_state().visibility, 0);
 
     vemra::init_mouse();
@@ -42,17 +42,17 @@ TEST_F(Mouse, InitMouseResetsRangesSpeedAndCentresTheCursor) {
     EXPECT_FALSE(pc::current_frame().cursor_visible);
 
     // The cursor can go as far as x 640 and y 480, and no further.
-    vemra::mouse_call(4, 0, 640, 480);
+    vemra::mouse_call(vemra::MOUSE_MOVE, 0, 640, 480);
     EXPECT_EQ(pc::mouse_state().x, 640);
     EXPECT_EQ(pc::mouse_state().y, 480);
-    vemra::mouse_call(4, 0, 700, 500);
+    vemra::mouse_call(vemra::MOUSE_MOVE, 0, 700, 500);
     EXPECT_EQ(pc::mouse_state().x, 640);
     EXPECT_EQ(pc::mouse_state().y, 480);
 }
 
 TEST_F(Mouse, CallKeepsTheRegistersTheDriverReturned) {
     pc::host().warp_mouse(123, 456);
-    vemra::mouse_call(3, 0, 0, 0);
+    vemra::mouse_call(vemra::MOUSE_STATE, 0, 0, 0);
     EXPECT_EQ(vemra::mouse_regs.bx, 0);
     EXPECT_EQ(vemra::mouse_regs.cx, 123);
     EXPECT_EQ(vemra::mouse_regs.dx, 456);
@@ -78,7 +78,7 @@ TEST_P(WaitClick, GivesPeakButtonsRowAndReleasePosition) {
     } catch (const ScriptExhausted&) {
         FAIL() << "wait_click was still waiting when the script ran out";
     }
-    EXPECT_EQ(host().inner().steps_left(), 0u) << "the click ended before its script did";
+    EXPECT_TRUE(host().inner().script_finished()) << "the click ended before its script did";
     EXPECT_EQ(vemra::mouse_click.buttons, c.buttons);
     EXPECT_EQ(vemra::mouse_click.row, c.py / 16 + 1);
     // The release pixel's world position: the inverse of the window's pixel mapping.
@@ -128,7 +128,7 @@ TEST_F(Mouse, ShowAtTheStartOfAWaitDoesNotStack) {
     vemra::wait_click();
     EXPECT_TRUE(pc::current_frame().cursor_visible);
     vemra::wait_click();
-    vemra::mouse_call(2, 0, 0, 0);
+    vemra::mouse_call(vemra::MOUSE_HIDE, 0, 0, 0);
     EXPECT_FALSE(pc::current_frame().cursor_visible);
 }
 

@@ -89,7 +89,7 @@ TEST_F(Pick, SnapWithNoPointsSoundsTheToneAndWritesNeitherOutput) {
     ASSERT_EQ(host().inner().tones().size(), 1u);
     EXPECT_NEAR(host().inner().tones()[0].hz, 1193180.0 / 2711, 1e-9);
     EXPECT_EQ(host().inner().tones()[0].ms, 100);
-    EXPECT_EQ(host().inner().steps_left(), 0u) << "the click is still awaited";
+    EXPECT_TRUE(host().inner().script_finished()) << "the click is still awaited";
 }
 
 TEST_F(Pick, SnapOffGivesTheClickMappedBack) {

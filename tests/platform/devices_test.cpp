@@ -30,8 +30,9 @@ TEST_F(MouseDriverTest, ShowCapsTheVisibilityCounterAtZero) {
         bool drawn;
     };
     // reset, show, show, hide, show: a second show of a visible cursor must not need two hides.
-    for (const Step s : {Step{0, -1, false}, Step{1, 0, true}, Step{1, 0, true}, Step{2, -1, false}, Step{1, 0, true},
-                         Step{2, -1, false}, Step{2, -2, false}, Step{1, -1, false}, Step{1, 0, true}}) {
+    for (const Step s : {Step{MOUSE_RESET, -1, false}, Step{MOUSE_SHOW, 0, true}, Step{MOUSE_SHOW, 0, true},
+                         Step{MOUSE_HIDE, -1, false}, Step{MOUSE_SHOW, 0, true}, Step{MOUSE_HIDE, -1, false},
+                         Step{MOUSE_HIDE, -2, false}, Step{MOUSE_SHOW, -1, false}, Step{MOUSE_SHOW, 0, true}}) {
         call(s.function);
         EXPECT_EQ(mouse_state().visibility, s.counter) << "after function " << s.function;
         EXPECT_EQ(current_frame().cursor_visible, s.drawn) << "after function " << s.function;
@@ -39,56 +40,56 @@ TEST_F(MouseDriverTest, ShowCapsTheVisibilityCounterAtZero) {
 }
 
 TEST_F(MouseDriverTest, ResetAnswersThatADriverIsThere) {
-    const Regs r = call(0);
+    const Regs r = call(MOUSE_RESET);
     EXPECT_EQ(r.ax, 0xFFFF);
     EXPECT_EQ(mouse_state().visibility, -1);
 }
 
 TEST_F(MouseDriverTest, PositionIsClampedToTheRanges) {
     use_script("move 10 470\nmove 630 5\n");
-    call(0);
-    call(7, 100, 200);
-    call(8, 60, 50);  // least and greatest in either order
+    call(MOUSE_RESET);
+    call(MOUSE_X_RANGE, 100, 200);
+    call(MOUSE_Y_RANGE, 60, 50);  // least and greatest in either order
     struct Case {
         int x, y;
     };
     for (const Case expected : {Case{100, 60}, Case{200, 50}}) {
         key_waiting();  // the replay host moves the pointer at keyboard queries
-        const Regs r = call(3);
+        const Regs r = call(MOUSE_STATE);
         EXPECT_EQ(r.cx, expected.x);
         EXPECT_EQ(r.dx, expected.y);
     }
 }
 
 TEST_F(MouseDriverTest, MoveCursorIsClampedAndMovesThePointerSeen) {
-    call(0);
-    call(7, 0, 640);
-    call(8, 0, 480);
-    call(4, 640, 480);  // the greatest position of the ranges is reachable
+    call(MOUSE_RESET);
+    call(MOUSE_X_RANGE, 0, 640);
+    call(MOUSE_Y_RANGE, 0, 480);
+    call(MOUSE_MOVE, 640, 480);  // the greatest position of the ranges is reachable
     EXPECT_EQ(mouse_state().x, 640);
     EXPECT_EQ(mouse_state().y, 480);
-    call(4, 320, 240);
-    Regs r = call(3);
+    call(MOUSE_MOVE, 320, 240);
+    Regs r = call(MOUSE_STATE);
     EXPECT_EQ(r.cx, 320);
     EXPECT_EQ(r.dx, 240);
-    call(7, 0, 100);
-    call(4, 500, 10);
-    r = call(3);
+    call(MOUSE_X_RANGE, 0, 100);
+    call(MOUSE_MOVE, 500, 10);
+    r = call(MOUSE_STATE);
     EXPECT_EQ(r.cx, 100);
     EXPECT_EQ(r.dx, 10);
 }
 
 TEST_F(MouseDriverTest, ButtonMaskComesFromTheHost) {
     use_script("move 33 44\ndown 5\nup\n");
-    call(0);
+    call(MOUSE_RESET);
     host().key_waiting();  // move
-    call(3);
+    call(MOUSE_STATE);
     host().key_waiting();  // down 5
-    Regs r = call(3);
+    Regs r = call(MOUSE_STATE);
     EXPECT_EQ(r.bx, 5);
     EXPECT_EQ(r.cx, 33);
     EXPECT_EQ(r.dx, 44);
-    r = call(3);  // the release follows the press
+    r = call(MOUSE_STATE);  // the release follows the press
     EXPECT_EQ(r.bx, 0);
 }
 
@@ -96,7 +97,7 @@ using KeyboardTest = MachineTest;
 
 TEST_F(KeyboardTest, KeysArriveOneAtATimeAndEscIs27) {
     use_script("key a\nkey esc\nkey space\nkey enter\n");
-    for (int expected : {int{'a'}, 27, int{' '}, int{'\r'}}) {
+    for (int expected : {int{'a'}, ESC_KEY, int{' '}, int{'\r'}}) {
         ASSERT_TRUE(key_waiting());
         EXPECT_EQ(read_key(), expected);
     }
@@ -106,17 +107,17 @@ TEST_F(KeyboardTest, KeysArriveOneAtATimeAndEscIs27) {
 using SpeakerTest = MachineTest;
 
 TEST_F(SpeakerTest, ProgrammedDivisorSoundsWhileBothGateBitsAreSet) {
-    outp(0x43, 0xB6);
-    outp(0x42, 0x97);
-    outp(0x42, 0x0A);
+    outp(TIMER_COMMAND_PORT, TIMER2_SQUARE_WAVE);
+    outp(TIMER2_DATA_PORT, 0x97);
+    outp(TIMER2_DATA_PORT, 0x0A);
     EXPECT_EQ(speaker_state().divisor, 2711);
     EXPECT_FALSE(speaker_state().sounding);
     const std::int32_t t0 = clock_ms();
-    outp(0x61, static_cast<std::uint8_t>(inp(0x61) | 3));
+    outp(SYSTEM_CONTROL_PORT, static_cast<std::uint8_t>(inp(SYSTEM_CONTROL_PORT) | SPEAKER_BITS));
     EXPECT_TRUE(speaker_state().sounding);
     while (clock_ms() - t0 < 100) {
     }
-    outp(0x61, static_cast<std::uint8_t>(inp(0x61) & 0xFC));
+    outp(SYSTEM_CONTROL_PORT, static_cast<std::uint8_t>(inp(SYSTEM_CONTROL_PORT) & ~SPEAKER_BITS));
     EXPECT_FALSE(speaker_state().sounding);
     const auto& tones = host().inner().tones();
     ASSERT_EQ(tones.size(), 1u);
@@ -160,23 +161,23 @@ INSTANTIATE_TEST_SUITE_P(Counts, SpeakerDivisor,
                          [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST_F(SpeakerTest, OneGateBitAloneIsSilent) {
-    outp(0x43, 0xB6);
-    outp(0x42, 0x97);
-    outp(0x42, 0x0A);
+    outp(TIMER_COMMAND_PORT, TIMER2_SQUARE_WAVE);
+    outp(TIMER2_DATA_PORT, 0x97);
+    outp(TIMER2_DATA_PORT, 0x0A);
     for (std::uint8_t v : {0x01, 0x02, 0x00}) {
-        outp(0x61, v);
+        outp(SYSTEM_CONTROL_PORT, v);
         EXPECT_FALSE(speaker_state().sounding) << int{v};
     }
     EXPECT_TRUE(host().inner().tones().empty());
 }
 
 TEST_F(SpeakerTest, OtherBitsOfPort61KeepWhatWasWritten) {
-    outp(0x61, 0xF0);
-    EXPECT_EQ(inp(0x61), 0xF0);
-    outp(0x61, static_cast<std::uint8_t>(inp(0x61) | 3));
-    EXPECT_EQ(inp(0x61), 0xF3);
-    outp(0x61, static_cast<std::uint8_t>(inp(0x61) & 0xFC));
-    EXPECT_EQ(inp(0x61), 0xF0);
+    outp(SYSTEM_CONTROL_PORT, 0xF0);
+    EXPECT_EQ(inp(SYSTEM_CONTROL_PORT), 0xF0);
+    outp(SYSTEM_CONTROL_PORT, static_cast<std::uint8_t>(inp(SYSTEM_CONTROL_PORT) | SPEAKER_BITS));
+    EXPECT_EQ(inp(SYSTEM_CONTROL_PORT), 0xF3);
+    outp(SYSTEM_CONTROL_PORT, static_cast<std::uint8_t>(inp(SYSTEM_CONTROL_PORT) & ~SPEAKER_BITS));
+    EXPECT_EQ(inp(SYSTEM_CONTROL_PORT), 0xF0);
 }
 
 TEST_F(SpeakerTest, ClockCountsMillisecondsForward) {
@@ -186,10 +187,10 @@ TEST_F(SpeakerTest, ClockCountsMillisecondsForward) {
 }
 
 TEST_F(SpeakerTest, ExitSilencesTheSpeakerAndReportsTheStatus) {
-    outp(0x43, 0xB6);
-    outp(0x42, 0x00);
-    outp(0x42, 0x10);
-    outp(0x61, 3);
+    outp(TIMER_COMMAND_PORT, TIMER2_SQUARE_WAVE);
+    outp(TIMER2_DATA_PORT, 0x00);
+    outp(TIMER2_DATA_PORT, 0x10);
+    outp(SYSTEM_CONTROL_PORT, 3);
     try {
         exit_program(7);
     } catch (const testing_support::ThrowingReplayHost::ProgramExit& e) {

@@ -167,7 +167,12 @@ TEST_P(GfxRectTest, OutlineAndFillIncludeBothCornersWhateverTheirOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Corners, GfxRectTest,
                          ::testing::Values(RectCase{10, 20, 30, 40}, RectCase{30, 40, 10, 20}, RectCase{30, 20, 10, 40},
-                                           RectCase{10, 40, 30, 20}, RectCase{5, 5, 5, 9}));
+                                           RectCase{10, 40, 30, 20}, RectCase{5, 5, 5, 9}),
+                         [](const ::testing::TestParamInfo<RectCase>& p) {
+                             const RectCase& c = p.param;
+                             return "from_" + std::to_string(c.x1) + "_" + std::to_string(c.y1) + "_to_" +
+                                    std::to_string(c.x2) + "_" + std::to_string(c.y2);
+                         });
 
 TEST_F(GfxTest, RectanglesClipToTheScreen) {
     gfx_set_colour(2);

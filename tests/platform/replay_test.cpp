@@ -22,16 +22,16 @@ using testing_support::MachineTest;
 // Polls like a program waiting for a click: mouse, then keyboard, until a press, then the
 // mouse until every button is up. Returns the largest mask seen.
 unsigned poll_click(int& release_x, int& release_y) {
-    Regs r{3};
+    Regs r{MOUSE_STATE};
     for (;;) {
-        r = Regs{3};
+        r = Regs{MOUSE_STATE};
         int33(r);
         key_waiting();
         if (r.bx != 0) break;
     }
     unsigned peak = r.bx;
     do {
-        r = Regs{3};
+        r = Regs{MOUSE_STATE};
         int33(r);
         peak = std::max<unsigned>(peak, r.bx);
     } while (r.bx != 0);
@@ -71,7 +71,7 @@ TEST_F(ReplayTest, AHeldButtonWithNoScriptLeftEndsTheRun) {
 TEST_F(ReplayTest, ReadKeySkipsMouseStepsUntilAKeyComes) {
     use_script("click 1 1\nkey q\n");
     EXPECT_EQ(read_key(), 'q');
-    EXPECT_EQ(host().inner().steps_left(), 0u);
+    EXPECT_TRUE(host().inner().script_finished());
     EXPECT_THROW(read_key(), testing_support::ScriptExhausted);
 }
 
@@ -94,7 +94,7 @@ TEST(ReplayScript, ReadsEveryStepAndComments) {
     ASSERT_EQ(steps.size(), 7u);
     EXPECT_EQ(steps[2].kind, replay::Step::Kind::Down);
     EXPECT_EQ(steps[2].mask, 5u);
-    EXPECT_EQ(steps[4].key, 27);
+    EXPECT_EQ(steps[4].key, ESC_KEY);
     EXPECT_EQ(steps[5].name, "shot");
 }
 
@@ -112,7 +112,7 @@ TEST_F(ReplayTest, CaptureWritesThePaletteAppliedScreenAtTheNextKeyboardQuery) {
     gfx_remap_palette(table);
     gfx_set_colour(4);
     gfx_rectangle_pixels(GFX_FILL, 100, 200, 109, 204);
-    Regs show{1};
+    Regs show{MOUSE_SHOW};
     int33(show);  // a visible cursor is not part of the capture
 
     ASSERT_TRUE(key_waiting());

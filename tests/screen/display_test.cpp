@@ -52,8 +52,8 @@ TEST_F(DisplaySetUp, LayoutValuesOnA640By480Screen) {
 }
 
 TEST_F(DisplaySetUp, GraphicsScreenIsClearWithTheWindowSpanningIt) {
-    ASSERT_EQ(host().inner().mode(), 18);
-    EXPECT_EQ(pc::screen().mode, 18);
+    ASSERT_EQ(host().inner().mode(), pc::GFX_GRAPHICS_MODE);
+    EXPECT_EQ(pc::screen().mode, pc::GFX_GRAPHICS_MODE);
     for (std::uint8_t p : pc::screen().pixels) ASSERT_EQ(p, 0);
     EXPECT_EQ(pc::gfx_set_background(5), 0);
 

@@ -1,33 +1,38 @@
 // A fresh emulated PC for every test, driven by an in-process replay host whose
-// exhausted script and program exit are turned into exceptions the test can catch.
+// stopped script and program exit are turned into exceptions the test can catch.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <istream>
 #include <memory>
-#include <vector>
+#include <string>
 
 #include "platform/hosts/replay/replay_host.hpp"
 #include "platform/machine.hpp"
 
 namespace testing_support {
 
+// The script ran out while the program waited for input.
 struct ScriptExhausted {};
+// The script reached a line the replay cannot read.
+struct BadScriptLine {
+    std::string message;  // "vemra-replay: script: line N: ..."
+};
 
 class ThrowingReplayHost : public pc::Host {
 public:
-    explicit ThrowingReplayHost(std::vector<pc::replay::Step> steps, pc::replay::Options options = {})
-        : inner_(std::move(steps), std::move(options)) {
-        inner_.on_exhausted = [] { throw ScriptExhausted{}; };
-    }
+    explicit ThrowingReplayHost(std::unique_ptr<std::istream> script, pc::replay::Options options = {})
+        : inner_(std::move(script), quiet(std::move(options))) {}
     void set_mode(int mode) override { inner_.set_mode(mode); }
-    bool present(const pc::Frame& f) override { return inner_.present(f); }
-    pc::MouseSample read_mouse() override { return inner_.read_mouse(); }
+    void present(const pc::Frame& f) override { inner_.present(f); }
+    pc::MouseSample read_mouse() override { return checked(inner_.read_mouse()); }
     void warp_mouse(int x, int y) override { inner_.warp_mouse(x, y); }
-    bool key_waiting() override { return inner_.key_waiting(); }
-    int read_key() override { return inner_.read_key(); }
+    bool key_waiting() override { return checked(inner_.key_waiting()); }
+    int read_key() override { return checked(inner_.read_key()); }
     void tone(double hz) override { inner_.tone(hz); }
     std::int32_t millis() override { return inner_.millis(); }
+    int quit_request() override { return checked(inner_.quit_request()); }
     void quit(int status) override {
         inner_.quit(status);
         throw ProgramExit{status};
@@ -38,11 +43,28 @@ public:
     pc::replay::ReplayHost& inner() { return inner_; }
 
 private:
+    static pc::replay::Options quiet(pc::replay::Options o) {
+        o.quiet = true;  // the exceptions say it
+        return o;
+    }
+    template <typename T>
+    T checked(T result) {
+        switch (inner_.stopped()) {
+        case pc::replay::ReplayHost::Stop::None: return result;
+        case pc::replay::ReplayHost::Stop::ScriptRanOut: throw ScriptExhausted{};
+        case pc::replay::ReplayHost::Stop::BadLine: throw BadScriptLine{inner_.stop_message()};
+        }
+        return result;
+    }
+
     pc::replay::ReplayHost inner_;
 };
 
-// Parses a script given as text; fails the test on a bad line.
-std::vector<pc::replay::Step> script(const char* text);
+// A script given as text, for a replay host; fails the test on a line it cannot read.
+std::unique_ptr<std::istream> script(const char* text);
+// The same without the check: a script that may hold bad lines, which the host reports
+// (BadScriptLine) when the run reaches them.
+std::unique_ptr<std::istream> script_text(std::string text);
 
 class MachineTest : public ::testing::Test {
 protected:

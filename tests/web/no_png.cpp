@@ -4,6 +4,6 @@
 
 namespace pc::replay {
 
-bool write_screen_png(const std::string&) { return false; }
+bool write_frame_png(const std::string&, const Frame&) { return false; }
 
 }  // namespace pc::replay

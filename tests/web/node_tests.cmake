@@ -12,9 +12,10 @@ target_include_directories(web_gtest PRIVATE ${VEMRA_GTEST_SOURCE})
 
 # The tests turn the program's exit into an exception that passes through the reader, so
 # they and a copy of the program's code are built with exceptions; the page is not.
-add_library(vemra_core_exceptions STATIC ${VEMRA_CORE_SOURCES} ${VEMRA_FONT_CPP})
+add_library(vemra_core_exceptions STATIC ${VEMRA_PLATFORM_SOURCES} ${VEMRA_SYSTEM_SOURCES} ${VEMRA_FONT_CPP})
 target_compile_options(vemra_core_exceptions PRIVATE ${VEMRA_WARNINGS} -fexceptions)
 target_include_directories(vemra_core_exceptions PUBLIC ${VEMRA_ROOT}/src)
+target_link_libraries(vemra_core_exceptions PRIVATE web_platform_internals)
 target_compile_options(web_gtest PRIVATE -fexceptions)
 
 set(tests ${VEMRA_ROOT}/tests)
@@ -28,6 +29,6 @@ add_executable(test_point_file_node
   ${CMAKE_CURRENT_LIST_DIR}/no_png.cpp)
 target_compile_options(test_point_file_node PRIVATE ${VEMRA_WARNINGS} -fexceptions)
 target_include_directories(test_point_file_node PRIVATE ${tests})
-target_link_libraries(test_point_file_node PRIVATE vemra_core_exceptions web_gtest)
+target_link_libraries(test_point_file_node PRIVATE vemra_core_exceptions web_platform_internals web_gtest)
 set_target_properties(test_point_file_node PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
 target_link_options(test_point_file_node PRIVATE -fexceptions -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1)

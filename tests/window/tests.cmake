@@ -10,16 +10,17 @@ if(TARGET vemra_window_host)
 
   add_executable(window_probe ${CMAKE_CURRENT_LIST_DIR}/window_probe.cpp)
   vemra_target_defaults(window_probe)
-  target_link_libraries(window_probe PRIVATE vemra_window_host vemra_replay_host)
+  target_link_libraries(window_probe PRIVATE vemra_window_host vemra_replay_host vemra_platform_internals)
 
   add_executable(test_window
     ${CMAKE_CURRENT_LIST_DIR}/window_host_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/square_wave_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/keys_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/x_session.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/support/png_reader.cpp)
   vemra_target_defaults(test_window)
   target_include_directories(test_window PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
-  target_link_libraries(test_window PRIVATE vemra_window_host GTest::gtest GTest::gtest_main PNG::PNG
+  target_link_libraries(test_window PRIVATE vemra_window_host SDL2::SDL2 GTest::gtest GTest::gtest_main PNG::PNG
     X11::X11 X11::Xfixes)
   target_compile_definitions(test_window PRIVATE WINDOW_PROBE="$<TARGET_FILE:window_probe>")
   add_dependencies(test_window window_probe)

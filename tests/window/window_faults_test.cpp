@@ -90,7 +90,7 @@ public:
         program = std::make_unique<Process>(
             std::vector<std::string>{"/bin/sh", "-c", "cd '" + dir_.string() + "' && exec '" VEMRA_EXE "'"}, env,
             stderr_path(), on_terminal);
-        window = x.wait_for_window("vemra", kPatience);
+        window = x.wait_for_window(window_test::kWindowTitle, kPatience);
         if (window != 0) x.xdotool({"windowmove", "--sync", std::to_string(window), "0", "0"});
     }
     ~VemraSession() {

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/pc.hpp"
 #include "probe_pattern.hpp"
 #include "support/png_reader.hpp"
 #include "x_session.hpp"
@@ -309,7 +310,7 @@ TEST_P(WindowInput, KeysArriveOneEachAndQueue) {
         int code;
     };
     const Key keys[] = {{"a", 'a'},          {"shift+a", 'A'},    {"7", '7'},        {"space", ' '},
-                        {"Escape", 27},      {"Return", 13},      {"KP_Enter", 13},  {"BackSpace", 8},
+                        {"Escape", pc::ESC_KEY}, {"Return", 13},      {"KP_Enter", 13},  {"BackSpace", 8},
                         {"Tab", 9},          {"Up", 0x4800},      {"F1", 0x3B00},    {"Delete", 0x5300},
                         {"ctrl+c", 3}};
     std::vector<std::string> args{"key", "--delay", "20"};
@@ -379,6 +380,25 @@ TEST(WindowModes, TheTextScreenClosesTheWindowAndGraphicsOpensItAgain) {
     EXPECT_EQ(s.lines_until(mouse_line(0, 30, 40)), (std::vector<std::string>{mouse_line(2, 30, 40), mouse_line(0, 30, 40)}));
 }
 
+// The window may not be made smaller than one whole scale, so that the menu stays within
+// reach; also the window a renderer made SDL recreate, and one opened again later.
+TEST(WindowSize, TheShownWindowAsksForOneWholeScaleAtLeast) {
+    ProbeSession s(1920, 1080);
+    ASSERT_TRUE(s.ok()) << s.probe_stderr();
+    const std::optional<std::pair<int, int>> whole_scale = std::make_pair(kW, kH);
+    EXPECT_EQ(s.x.minimum_size(s.window), whole_scale);
+
+    s.probe->write_line("text");
+    ASSERT_TRUE(s.probe->expect_line("done text", kPatience));
+    ASSERT_TRUE(s.x.wait_until_gone(window_test::kWindowTitle, kPatience));
+    const std::string again = s.dir.file("again.png");
+    s.probe->write_line("graphics " + again);
+    ASSERT_TRUE(s.probe->expect_line("done graphics " + again, kPatience));
+    s.window = s.x.wait_for_window(window_test::kWindowTitle, kPatience);
+    ASSERT_NE(s.window, 0u);
+    EXPECT_EQ(s.x.minimum_size(s.window), whole_scale);
+}
+
 class WindowClose : public ::testing::TestWithParam<int> {};
 
 TEST_P(WindowClose, TheCloseButtonEndsTheProgramAtOnceWithStatusZero) {
@@ -399,7 +419,7 @@ TEST(WindowDisplayLost, TheProgramEndsWithStatusTwoAndSaysSoRatherThanSpinOn) {
     const std::optional<int> status = s.probe->wait(kPatience);
     ASSERT_TRUE(status) << "the probe is still running with its display gone";
     EXPECT_EQ(*status, 2);
-    EXPECT_EQ(s.probe_stderr(), "vemra: lost the connection to display " + display + "\n");
+    EXPECT_EQ(s.probe_stderr(), "vemra: lost the display: the X server on " + display + " went away\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(PollGaps, WindowClose, ::testing::Values(0, 300),

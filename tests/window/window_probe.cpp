@@ -27,6 +27,7 @@
 
 #include "platform/hosts/replay/replay_host.hpp"
 #include "platform/hosts/window/window_host.hpp"
+#include "platform/machine.hpp"
 #include "platform/pc.hpp"
 #include "probe_pattern.hpp"
 #include "screen/gfx.hpp"
@@ -56,7 +57,7 @@ void draw_picture() {
 }
 
 bool write_capture(const std::string& path) {
-    if (pc::replay::write_screen_png(path)) return true;
+    if (pc::replay::write_frame_png(path, pc::current_frame())) return true;
     std::fprintf(stderr, "window_probe: cannot write %s\n", path.c_str());
     return false;
 }
@@ -120,7 +121,7 @@ bool draw_held_back(const char* path) {
     box(kBoxColour + 1, 10);
     if (!write_capture(path)) return false;
     box(kBoxColour, 10);
-    pc::Regs r{3};
+    pc::Regs r{pc::MOUSE_STATE};
     pc::int33(r);  // shows the outer box alone
     box(kBoxColour + 1, 10);
     return true;
@@ -130,11 +131,11 @@ void run_command(const std::string& line) {
     char path[512] = {};
     int x = 0, y = 0;
     if (line == "hide") {
-        mouse_call(2);
+        mouse_call(pc::MOUSE_HIDE);
     } else if (line == "show") {
-        mouse_call(1);
+        mouse_call(pc::MOUSE_SHOW);
     } else if (std::sscanf(line.c_str(), "warp %d %d", &x, &y) == 2) {
-        mouse_call(4, static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y));
+        mouse_call(pc::MOUSE_MOVE, static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y));
     } else if (std::sscanf(line.c_str(), "draw %511s", path) == 1) {
         if (!draw_held_back(path)) return;
     } else if (std::sscanf(line.c_str(), "wait-key %511s", path) == 1) {
@@ -149,8 +150,8 @@ void run_command(const std::string& line) {
         pc::gfx_set_video_mode(pc::GFX_GRAPHICS_MODE);
         draw_picture();  // something a window that shows nothing cannot pass for
         if (!write_capture(path)) return;
-        mouse_call(0);
-        mouse_call(1);
+        mouse_call(pc::MOUSE_RESET);
+        mouse_call(pc::MOUSE_SHOW);
     } else {
         std::printf("unknown %s\n", line.c_str());
         return;
@@ -162,13 +163,13 @@ int picture(const std::string& capture, long slow_ms) {
     pc::gfx_set_video_mode(pc::GFX_GRAPHICS_MODE);
     draw_picture();
     if (!write_capture(capture)) return 1;
-    mouse_call(0);
-    mouse_call(1);
+    mouse_call(pc::MOUSE_RESET);
+    mouse_call(pc::MOUSE_SHOW);
     std::printf("ready\n");
     Commands commands;
     pc::Regs last{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
     for (;;) {
-        pc::Regs r{3};
+        pc::Regs r{pc::MOUSE_STATE};
         pc::int33(r);
         if (r.bx != last.bx || r.cx != last.cx || r.dx != last.dx) {
             std::printf("mouse %u %u %u\n", unsigned{r.bx}, unsigned{r.cx}, unsigned{r.dx});
@@ -185,10 +186,10 @@ int picture(const std::string& capture, long slow_ms) {
     pc::gfx_set_video_mode(pc::GFX_GRAPHICS_MODE);  // shows the first frame before it returns
     std::printf("first-frame %lld\n", realtime_ns());
     draw_picture();
-    mouse_call(0);
-    mouse_call(1);
+    mouse_call(pc::MOUSE_RESET);
+    mouse_call(pc::MOUSE_SHOW);
     for (;;) {
-        pc::Regs r{3};
+        pc::Regs r{pc::MOUSE_STATE};
         pc::int33(r);
         pc::key_waiting();
     }
@@ -204,14 +205,14 @@ void wait_ms(std::int32_t ms, bool polling) {
 // The program's error tone, 100 ms through timer channel 2 and port 0x61; the divisor
 // 2711 makes it 440 Hz.
 void beep(std::uint16_t divisor) {
-    pc::outp(0x43, 0xB6);
-    pc::outp(0x42, static_cast<std::uint8_t>(divisor & 0xFF));
-    pc::outp(0x42, static_cast<std::uint8_t>(divisor >> 8));
+    pc::outp(pc::TIMER_COMMAND_PORT, pc::TIMER2_SQUARE_WAVE);
+    pc::outp(pc::TIMER2_DATA_PORT, static_cast<std::uint8_t>(divisor & 0xFF));
+    pc::outp(pc::TIMER2_DATA_PORT, static_cast<std::uint8_t>(divisor >> 8));
     const std::int32_t t0 = pc::clock_ms();
-    pc::outp(0x61, static_cast<std::uint8_t>(pc::inp(0x61) | 3));
+    pc::outp(pc::SYSTEM_CONTROL_PORT, static_cast<std::uint8_t>(pc::inp(pc::SYSTEM_CONTROL_PORT) | pc::SPEAKER_BITS));
     while (pc::clock_ms() - t0 < 100) {
     }
-    pc::outp(0x61, static_cast<std::uint8_t>(pc::inp(0x61) & ~3));
+    pc::outp(pc::SYSTEM_CONTROL_PORT, static_cast<std::uint8_t>(pc::inp(pc::SYSTEM_CONTROL_PORT) & ~pc::SPEAKER_BITS));
 }
 
 [[noreturn]] void tone(bool twice) {

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -381,6 +382,15 @@ std::optional<std::pair<int, int>> Xvfb::pointer_in(unsigned long window) const 
     unsigned mask = 0;
     if (XQueryPointer(x.get(), window, &root, &child, &rx, &ry, &wx, &wy, &mask) == 0) return std::nullopt;
     return std::make_pair(wx, wy);
+}
+
+std::optional<std::pair<int, int>> Xvfb::minimum_size(unsigned long window) const {
+    XConnection x(display_);
+    if (x.get() == nullptr) return std::nullopt;
+    XSizeHints hints{};
+    long supplied = 0;
+    if (XGetWMNormalHints(x.get(), window, &hints, &supplied) == 0 || (hints.flags & PMinSize) == 0) return std::nullopt;
+    return std::make_pair(hints.min_width, hints.min_height);
 }
 
 bool Xvfb::send_close(unsigned long window) const {

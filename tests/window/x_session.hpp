@@ -105,6 +105,9 @@ public:
     std::optional<Geometry> geometry(unsigned long window) const;
     // The pointer's position relative to the window.
     std::optional<std::pair<int, int>> pointer_in(unsigned long window) const;
+    // The smallest size the window asks the window manager to keep (WM_NORMAL_HINTS);
+    // nothing if it asks for none.
+    std::optional<std::pair<int, int>> minimum_size(unsigned long window) const;
     // The window manager's close button: WM_DELETE_WINDOW sent to the window.
     bool send_close(unsigned long window) const;
     // Whether the cursor the server shows now has any visible pixel.

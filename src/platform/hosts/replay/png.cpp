@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "platform/hosts/replay/replay_host.hpp"
-#include "platform/machine.hpp"
 
 namespace pc::replay {
 
-bool write_screen_png(const std::string& path) {
+bool write_frame_png(const std::string& path, const Frame& frame) {
+    if (frame.pixels == nullptr) return false;
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -19,7 +19,6 @@ bool write_screen_png(const std::string& path) {
         return false;
     }
     std::vector<png_byte> rgb(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT * 3);
-    const Frame frame = detail::frame_without_cursor();
     for (std::size_t i = 0; i < static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT; ++i) {
         const std::uint32_t c = frame.rgb[frame.pixels[i] & 15];
         rgb[i * 3] = static_cast<png_byte>(c >> 16);

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "platform/machine.hpp"
 #include "platform/pc.hpp"
 
 namespace pc::replay {
@@ -26,81 +25,94 @@ bool parse_mask(const std::string& s, unsigned& out) {
     return true;
 }
 
+// One script line's steps (none for a blank or comment line); why, if it cannot be read.
+const char* parse_line(std::string line, std::deque<Step>& out) {
+    if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.empty()) return nullptr;
+    Step s;
+    if (w[0] == "move" && w.size() == 3) {
+        s.kind = Step::Kind::Move;
+        if (!parse_int(w[1], s.x) || !parse_int(w[2], s.y)) return "move wants two pixel numbers";
+        out.push_back(s);
+    } else if (w[0] == "down" && w.size() == 2) {
+        s.kind = Step::Kind::Down;
+        if (!parse_mask(w[1], s.mask)) return "down wants a button mask from 1 to 7";
+        out.push_back(s);
+    } else if (w[0] == "up" && w.size() == 1) {
+        s.kind = Step::Kind::Up;
+        out.push_back(s);
+    } else if (w[0] == "click" && (w.size() == 3 || w.size() == 4)) {
+        Step move;
+        move.kind = Step::Kind::Move;
+        if (!parse_int(w[1], move.x) || !parse_int(w[2], move.y)) return "click wants two pixel numbers";
+        Step down;
+        down.kind = Step::Kind::Down;
+        down.mask = 1;
+        if (w.size() == 4 && !parse_mask(w[3], down.mask)) return "click's mask must be 1 to 7";
+        Step up;
+        up.kind = Step::Kind::Up;
+        out.push_back(move);
+        out.push_back(down);
+        out.push_back(up);
+    } else if (w[0] == "key" && w.size() == 2) {
+        s.kind = Step::Kind::Key;
+        if (w[1] == "esc") {
+            s.key = ESC_KEY;
+        } else if (w[1] == "space") {
+            s.key = ' ';
+        } else if (w[1] == "enter") {
+            s.key = '\r';
+        } else if (w[1].size() == 1) {
+            s.key = static_cast<unsigned char>(w[1][0]);
+        } else {
+            return "key wants one character or esc, space, enter";
+        }
+        out.push_back(s);
+    } else if (w[0] == "capture" && w.size() == 2) {
+        s.kind = Step::Kind::Capture;
+        s.name = w[1];
+        if (s.name.find('/') != std::string::npos || s.name == "." || s.name == "..")
+            return "a capture name is a plain file name";
+        out.push_back(s);
+    } else {
+        return "unknown step";
+    }
+    return nullptr;
+}
+
 }  // namespace
 
-bool parse_script(std::istream& in, std::vector<Step>& steps, std::string& error) {
+bool ScriptReader::next(Step& step) {
     std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string word; words >> word;) w.push_back(word);
-        if (w.empty()) continue;
-        const auto fail = [&](const char* why) {
-            error = "line " + std::to_string(number) + ": " + why;
+    while (pending_.empty()) {
+        if (!error_.empty() || !std::getline(in_, line)) return false;
+        ++line_;
+        if (const char* why = parse_line(line, pending_)) {
+            error_ = "line " + std::to_string(line_) + ": " + why;
             return false;
-        };
-        Step s;
-        if (w[0] == "move" && w.size() == 3) {
-            s.kind = Step::Kind::Move;
-            if (!parse_int(w[1], s.x) || !parse_int(w[2], s.y)) return fail("move wants two pixel numbers");
-            steps.push_back(s);
-        } else if (w[0] == "down" && w.size() == 2) {
-            s.kind = Step::Kind::Down;
-            if (!parse_mask(w[1], s.mask)) return fail("down wants a button mask from 1 to 7");
-            steps.push_back(s);
-        } else if (w[0] == "up" && w.size() == 1) {
-            s.kind = Step::Kind::Up;
-            steps.push_back(s);
-        } else if (w[0] == "click" && (w.size() == 3 || w.size() == 4)) {
-            Step move;
-            move.kind = Step::Kind::Move;
-            if (!parse_int(w[1], move.x) || !parse_int(w[2], move.y)) return fail("click wants two pixel numbers");
-            Step down;
-            down.kind = Step::Kind::Down;
-            down.mask = 1;
-            if (w.size() == 4 && !parse_mask(w[3], down.mask)) return fail("click's mask must be 1 to 7");
-            Step up;
-            up.kind = Step::Kind::Up;
-            steps.push_back(move);
-            steps.push_back(down);
-            steps.push_back(up);
-        } else if (w[0] == "key" && w.size() == 2) {
-            s.kind = Step::Kind::Key;
-            if (w[1] == "esc") {
-                s.key = 27;
-            } else if (w[1] == "space") {
-                s.key = ' ';
-            } else if (w[1] == "enter") {
-                s.key = '\r';
-            } else if (w[1].size() == 1) {
-                s.key = static_cast<unsigned char>(w[1][0]);
-            } else {
-                return fail("key wants one character or esc, space, enter");
-            }
-            steps.push_back(s);
-        } else if (w[0] == "capture" && w.size() == 2) {
-            s.kind = Step::Kind::Capture;
-            s.name = w[1];
-            if (s.name.find('/') != std::string::npos || s.name == "." || s.name == "..")
-                return fail("a capture name is a plain file name");
-            steps.push_back(s);
-        } else {
-            return fail("unknown step");
         }
     }
+    step = std::move(pending_.front());
+    pending_.pop_front();
     return true;
 }
 
-ReplayHost::ReplayHost(std::vector<Step> steps, Options options)
-    : steps_(std::move(steps)), options_(std::move(options)) {
+bool parse_script(std::istream& in, std::vector<Step>& steps, std::string& error) {
+    ScriptReader reader(in);
+    for (Step s; reader.next(s);) steps.push_back(std::move(s));
+    error = reader.error();
+    return error.empty();
+}
+
+ReplayHost::ReplayHost(std::unique_ptr<std::istream> script, Options options)
+    : script_(script != nullptr ? std::move(script) : std::make_unique<std::istringstream>()),
+      reader_(*script_),
+      options_(std::move(options)),
+      pixels_(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT, 0) {
     if (!options_.tones_path.empty()) tone_log_ = std::fopen(options_.tones_path.c_str(), "w");
-    on_exhausted = [] {
-        std::fputs("vemra-replay: the script ran out while the program waits for input\n", stderr);
-        pc::exit_program(2);
-    };
 }
 
 ReplayHost::~ReplayHost() {
@@ -109,7 +121,35 @@ ReplayHost::~ReplayHost() {
 
 void ReplayHost::set_mode(int mode) { mode_ = mode; }
 
-bool ReplayHost::present(const Frame&) { return true; }
+// Captures show what the program had shown when it reached them, not the machine's
+// framebuffer of the moment.
+void ReplayHost::present(const Frame& frame) {
+    if (frame.pixels == nullptr || !frame.pixels_changed) return;
+    std::copy_n(frame.pixels, pixels_.size(), pixels_.begin());
+    rgb_ = frame.rgb;
+}
+
+bool ReplayHost::peek() {
+    if (next_) return true;
+    if (stop_ != Stop::None) return false;
+    Step s;
+    if (reader_.next(s)) {
+        next_ = std::move(s);
+        return true;
+    }
+    if (!reader_.error().empty()) stop(Stop::BadLine, options_.script_name + ": " + reader_.error());
+    return false;
+}
+
+bool ReplayHost::step_is(Step::Kind kind) { return peek() && next_->kind == kind; }
+
+bool ReplayHost::script_finished() { return !peek(); }
+
+void ReplayHost::apply_next() {
+    const Step s = std::move(*next_);
+    next_.reset();
+    apply(s);
+}
 
 void ReplayHost::apply(const Step& step) {
     switch (step.kind) {
@@ -138,21 +178,28 @@ void ReplayHost::apply(const Step& step) {
 // Writes every capture that is due now; true if one was written.
 bool ReplayHost::take_captures() {
     bool any = false;
-    while (next_ < steps_.size() && steps_[next_].kind == Step::Kind::Capture) {
-        const std::string path = options_.capture_dir + "/" + steps_[next_].name + ".png";
-        if (write_screen_png(path)) {
-            captures_.push_back(path);
-        } else {
+    while (step_is(Step::Kind::Capture)) {
+        const std::string path = options_.capture_dir + "/" + next_->name + ".png";
+        next_.reset();
+        Frame f;
+        f.pixels = pixels_.data();
+        f.rgb = rgb_;
+        if (write_frame_png(path, f)) {
+            ++captures_written_;
+        } else if (!options_.quiet) {
             std::fprintf(stderr, "vemra-replay: cannot write %s\n", path.c_str());
         }
-        ++next_;
         any = true;
     }
     return any;
 }
 
-void ReplayHost::exhausted() {
-    if (on_exhausted) on_exhausted();
+// The run ends at the program's next look at the host: quit_request() says so.
+void ReplayHost::stop(Stop why, const std::string& message) {
+    if (stop_ != Stop::None) return;
+    stop_ = why;
+    stop_message_ = "vemra-replay: " + message;
+    if (!options_.quiet) std::fprintf(stderr, "%s\n", stop_message_.c_str());
 }
 
 MouseSample ReplayHost::read_mouse() {
@@ -162,10 +209,10 @@ MouseSample ReplayHost::read_mouse() {
         // While a button is held the program only reads the mouse: the script goes on
         // here, after this report, so that the press has been seen before it changes.
         take_captures();
-        if (next_ < steps_.size()) {
-            apply(steps_[next_++]);
+        if (peek()) {
+            apply_next();
         } else if (held_reported_) {
-            exhausted();
+            stop(Stop::ScriptRanOut, "the script ran out while the program waits for input");
         }
         held_reported_ = true;
     }
@@ -178,28 +225,31 @@ void ReplayHost::warp_mouse(int x, int y) {
 }
 
 bool ReplayHost::key_waiting() {
-    // A mouse change the program has not read yet must be seen before the next step.
+    // A mouse change the program has not read yet must be seen before the next step, and
+    // a key waiting is the program's to handle before it waits: no capture is due yet.
     if (unseen_ || !keys_.empty()) return !keys_.empty();
     take_captures();
-    if (next_ < steps_.size()) {
-        apply(steps_[next_++]);
+    if (peek()) {
+        apply_next();
     } else if (mouse_.buttons == 0) {
-        exhausted();
+        stop(Stop::ScriptRanOut, "the script ran out while the program waits for input");
     }
     return !keys_.empty();
 }
 
 int ReplayHost::read_key() {
-    // Mouse steps meanwhile are a person's clicks that nobody looks at; captures are due
-    // while the program waits. The key itself is seen before anything after it.
-    take_captures();
+    // A key already waiting is read at once. Otherwise the program blocks here: captures
+    // due now show what it waits on, and mouse steps meanwhile move the pointer and its
+    // buttons as a person's hand would, with nobody reading them: after the key the
+    // mouse reports how things are then, not what happened meanwhile. The key itself is
+    // seen before anything after it.
     while (keys_.empty()) {
-        if (next_ >= steps_.size()) {
-            exhausted();
-            if (keys_.empty()) return 27;  // a test's on_exhausted that returns
-            break;
+        if (take_captures()) continue;
+        if (!peek()) {
+            stop(Stop::ScriptRanOut, "the script ran out while the program waits for input");
+            return ESC_KEY;  // the machine ends the run before anyone sees it
         }
-        if (!take_captures()) apply(steps_[next_++]);
+        apply_next();
     }
     const int k = keys_.front();
     keys_.pop_front();
@@ -209,7 +259,7 @@ int ReplayHost::read_key() {
 void ReplayHost::end_tone() {
     if (tone_hz_ <= 0.0) return;
     const ToneRecord r{tone_hz_, clock_ - tone_start_};
-    tones_.push_back(r);
+    if (options_.keep_tones) tones_.push_back(r);
     if (tone_log_ != nullptr) {
         std::fprintf(tone_log_, "%.2f %d\n", r.hz, static_cast<int>(r.ms));
         std::fflush(tone_log_);
@@ -226,6 +276,8 @@ void ReplayHost::tone(double hz) {
 }
 
 std::int32_t ReplayHost::millis() { return clock_++; }
+
+int ReplayHost::quit_request() { return stop_ == Stop::None ? -1 : 2; }
 
 void ReplayHost::quit(int) {
     end_tone();

@@ -3,14 +3,18 @@
 // and a log of tones.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
-#include <functional>
 #include <istream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/host.hpp"
+#include "screen/gfx.hpp"
 
 namespace pc::replay {
 
@@ -26,37 +30,66 @@ struct Step {
 
 // Script lines, one step each, '#' starts a comment:
 //   move X Y | down MASK | up | click X Y [MASK] | key C | key esc|space|enter | capture NAME
-// Returns false and sets error ("line N: ...") on a line it cannot read.
+// Reads a script one step at a time, so that a script of any length takes no more memory
+// than its longest line.
+class ScriptReader {
+public:
+    explicit ScriptReader(std::istream& in) : in_(in) {}
+    // The next step; false at the end of the script or at a line it cannot read, which
+    // error() then names ("line N: ...").
+    bool next(Step& step);
+    const std::string& error() const { return error_; }
+
+private:
+    std::istream& in_;
+    int line_ = 0;
+    std::deque<Step> pending_;  // the rest of a click
+    std::string error_;
+};
+
+// The whole script at once, for tests; false and error ("line N: ...") at a bad line.
 bool parse_script(std::istream& in, std::vector<Step>& steps, std::string& error);
 
 struct Options {
     std::string capture_dir = ".";
-    std::string tones_path;  // empty: no tone log
+    std::string tones_path;           // empty: no tone log
+    std::string script_name = "script";  // names the script in messages
+    bool keep_tones = true;           // also keep every tone for tones(); vemra-replay only logs them
+    bool quiet = false;               // no message on standard error when the run stops
 };
 
+// The script is read as the program runs: a step is read when the program needs it, a
+// capture is written when it is reached, a tone is logged when it ends. A line the reader
+// cannot read stops the run there, after every step before it has run: the host reports
+// "line N: ..." and asks to end with status 2, as it does when the script runs out while
+// the program waits for input.
 class ReplayHost final : public Host {
 public:
-    ReplayHost(std::vector<Step> steps, Options options);
+    // script may be null: an empty script.
+    ReplayHost(std::unique_ptr<std::istream> script, Options options);
     ~ReplayHost() override;
 
-    // What happens when the script has run out while the program waits for input.
-    // By default: a message on standard error and exit status 2.
-    std::function<void()> on_exhausted;
-
     void set_mode(int mode) override;
-    bool present(const Frame& frame) override;
+    void present(const Frame& frame) override;
     MouseSample read_mouse() override;
     void warp_mouse(int x, int y) override;
     bool key_waiting() override;
     int read_key() override;
     void tone(double hz) override;
     std::int32_t millis() override;
+    int quit_request() override;
     void quit(int status) override;
+
+    enum class Stop { None, ScriptRanOut, BadLine };
+    // Why the run is stopping, and the line reported on standard error.
+    Stop stopped() const { return stop_; }
+    const std::string& stop_message() const { return stop_message_; }
 
     // What the host has seen, for tests.
     int mode() const { return mode_; }
-    std::size_t steps_left() const { return steps_.size() - next_; }
-    const std::vector<std::string>& captures_written() const { return captures_; }
+    // True when no step is left (it reads the next line to tell).
+    bool script_finished();
+    std::size_t captures_written() const { return captures_written_; }
     struct ToneRecord {
         double hz;
         std::int32_t ms;
@@ -64,13 +97,17 @@ public:
     const std::vector<ToneRecord>& tones() const { return tones_; }
 
 private:
+    bool peek();  // reads the next step into next_; false if there is none
+    bool step_is(Step::Kind kind);
+    void apply_next();
     void apply(const Step& step);
     bool take_captures();
-    void exhausted();
+    void stop(Stop why, const std::string& message);
     void end_tone();
 
-    std::vector<Step> steps_;
-    std::size_t next_ = 0;
+    std::unique_ptr<std::istream> script_;
+    ScriptReader reader_;
+    std::optional<Step> next_;
     Options options_;
     MouseSample mouse_{};
     bool held_reported_ = false;
@@ -81,11 +118,16 @@ private:
     std::int32_t tone_start_ = 0;
     std::vector<ToneRecord> tones_;
     std::FILE* tone_log_ = nullptr;
-    std::vector<std::string> captures_;
-    int mode_ = 3;
+    std::size_t captures_written_ = 0;
+    int mode_ = GFX_TEXT_MODE;  // as at power-on
+    Stop stop_ = Stop::None;
+    std::string stop_message_;
+    // The frame last presented: what a capture shows.
+    std::vector<std::uint8_t> pixels_;
+    std::array<std::uint32_t, 16> rgb_{};
 };
 
-// Writes the screen as an RGB PNG, palette applied, no cursor. False on failure.
-bool write_screen_png(const std::string& path);
+// Writes a frame as an RGB PNG, palette applied, no cursor. False on failure.
+bool write_frame_png(const std::string& path, const Frame& frame);
 
 }  // namespace pc::replay

@@ -11,6 +11,7 @@
 
 #include "platform/host.hpp"
 #include "platform/hosts/web/keys.hpp"
+#include "screen/gfx.hpp"
 
 // The page's side. Module is this instance of the program: the page gives it its canvas
 // and the onFrame and onTone hooks, and marks it stopped when it starts another.
@@ -109,7 +110,7 @@ public:
     }
 
     void set_mode(int mode) override {
-        graphics_ = mode == 18;
+        graphics_ = mode == GFX_GRAPHICS_MODE;
         cursor_shown_ = -1;
         if (!graphics_) {
             clicks_.clear();
@@ -118,8 +119,12 @@ public:
         }
     }
 
-    bool present(const Frame& frame) override {
-        if (!graphics_ || frame.pixels == nullptr) return true;
+    void present(const Frame& frame) override {
+        if (!graphics_ || frame.pixels == nullptr) return;
+        if (!frame.pixels_changed) {  // only the pointer moved: the browser's own to show
+            show_cursor(frame.cursor_visible);
+            return;
+        }
         auto* out = rgba_.data();
         for (std::size_t i = 0; i < static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT; ++i, out += 4) {
             const std::uint32_t rgb = frame.rgb[frame.pixels[i] & 15u];
@@ -129,11 +134,7 @@ public:
             out[3] = 255;
         }
         vemra_js_show(rgba_.data(), SCREEN_WIDTH, SCREEN_HEIGHT);
-        if (cursor_shown_ != (frame.cursor_visible ? 1 : 0)) {
-            cursor_shown_ = frame.cursor_visible ? 1 : 0;
-            vemra_js_cursor(cursor_shown_);
-        }
-        return true;
+        show_cursor(frame.cursor_visible);
     }
 
     MouseSample read_mouse() override {
@@ -165,14 +166,25 @@ public:
     }
 
     int read_key() override {
-        while (keys_.empty()) vemra_js_wait(kIdleWaitMs);
+        if (keys_.empty()) {
+            while (keys_.empty()) vemra_js_wait(kIdleWaitMs);
+            // The program read no mouse while it waited for the key: buttons pressed and
+            // let go meanwhile are no clicks it sees later, as with the PC's driver.
+            clicks_.clear();
+        }
         const int k = keys_.front();
         keys_.pop_front();
         keys_seen_ = keys_.size();
         return k;
     }
 
-    void tone(double hz) override { vemra_js_tone(hz); }
+    void tone(double hz) override {
+        vemra_js_tone(hz);
+        // The program busy-waits on the clock for the tone's length and reads no mouse:
+        // as with a blocking key read, what the buttons did meanwhile is gone.
+        if (hz <= 0.0 && tone_on_) clicks_.clear();
+        tone_on_ = hz > 0.0;
+    }
 
     // The tone's length is measured by reading this again and again: a read soon after
     // the last one yields to the browser for a millisecond first.
@@ -182,12 +194,21 @@ public:
         return static_cast<std::int32_t>(static_cast<std::int64_t>(last_millis_ - start_));
     }
 
+    // The page has no close button of its own: the program ends only its own way.
+    int quit_request() override { return -1; }
+
     void quit(int) override {
         vemra_js_tone(0.0);
         emscripten_html5_remove_all_event_listeners();
     }
 
 private:
+    void show_cursor(bool visible) {
+        if (cursor_shown_ == (visible ? 1 : 0)) return;
+        cursor_shown_ = visible ? 1 : 0;
+        vemra_js_cursor(cursor_shown_);
+    }
+
     bool may_sleep() const { return last_poll_empty_ && emscripten_get_now() - last_poll_end_ < kTightPollMs; }
 
     void polled(bool found_news) {
@@ -259,6 +280,7 @@ private:
 
     MouseSample now_{SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2, 0};
     MouseSample reported_{-1, -1, 0};
+    bool tone_on_ = false;
     std::deque<MouseSample> clicks_;
     std::deque<int> keys_;
     std::size_t keys_seen_ = 0;

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -13,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/host.hpp"
+#include "platform/hosts/window/display.hpp"
 #include "platform/hosts/window/frame_pixels.hpp"
-#include "platform/hosts/window/lost_display.hpp"
+#include "platform/hosts/window/keys.hpp"
 #include "platform/hosts/window/speaker.hpp"
-#include "platform/machine.hpp"
 #include "platform/pc.hpp"
+#include "screen/gfx.hpp"
 #include "vemra_version.hpp"
 
 #if !SDL_VERSION_ATLEAST(2, 0, 18)
@@ -55,117 +58,11 @@ unsigned button_bit(Uint8 button) {
     }
 }
 
-// Keys without a character of their own arrive as the PC BIOS reports them: the scan
-// code in the high byte, nothing in the low one. One value a key, never 27 or a character.
-int extended_key(SDL_Keycode sym) {
-    switch (sym) {
-    case SDLK_F1: return 0x3B00;
-    case SDLK_F2: return 0x3C00;
-    case SDLK_F3: return 0x3D00;
-    case SDLK_F4: return 0x3E00;
-    case SDLK_F5: return 0x3F00;
-    case SDLK_F6: return 0x4000;
-    case SDLK_F7: return 0x4100;
-    case SDLK_F8: return 0x4200;
-    case SDLK_F9: return 0x4300;
-    case SDLK_F10: return 0x4400;
-    case SDLK_F11: return 0x8500;
-    case SDLK_F12: return 0x8600;
-    case SDLK_HOME: return 0x4700;
-    case SDLK_UP: return 0x4800;
-    case SDLK_PAGEUP: return 0x4900;
-    case SDLK_LEFT: return 0x4B00;
-    case SDLK_RIGHT: return 0x4D00;
-    case SDLK_END: return 0x4F00;
-    case SDLK_DOWN: return 0x5000;
-    case SDLK_PAGEDOWN: return 0x5100;
-    case SDLK_INSERT: return 0x5200;
-    case SDLK_DELETE: return 0x5300;
-    default: return 0;
-    }
-}
-
-// The key code of a key press that brings no text of its own; 0 for none (printable
-// keys come as text input, modifiers alone are no key).
-int key_code(const SDL_Keysym& k) {
-    switch (k.sym) {
-    case SDLK_ESCAPE: return 27;
-    case SDLK_RETURN:
-    case SDLK_RETURN2:
-    case SDLK_KP_ENTER: return 13;
-    case SDLK_BACKSPACE: return 8;
-    case SDLK_TAB: return 9;
-    default: break;
-    }
-    const bool ctrl = (k.mod & KMOD_CTRL) != 0, alt = (k.mod & KMOD_ALT) != 0;
-    if (ctrl && !alt && k.sym >= SDLK_a && k.sym <= SDLK_z) return k.sym - SDLK_a + 1;
-    return extended_key(k.sym);
-}
-
-// Decodes UTF-8 text input into characters, one key each; malformed bytes are skipped.
-template <typename F>
-void for_each_char(const char* text, F&& emit) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p != 0) {
-        unsigned c = *p;
-        int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-        if (extra < 0) {
-            ++p;
-            continue;
-        }
-        if (extra > 0) c &= 0x3Fu >> extra;
-        ++p;
-        bool ok = true;
-        for (int i = 0; i < extra; ++i, ++p) {
-            if ((*p & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            c = (c << 6) | (*p & 0x3Fu);
-        }
-        if (ok && c >= 32 && c != 127) emit(static_cast<int>(c));
-    }
-}
-
-bool is_set(const char* name) {
-    const char* v = std::getenv(name);
-    return v != nullptr && *v != '\0';
-}
-
-// SDL's video drivers that put something in front of a person, in SDL's order. Its
-// offscreen and dummy drivers would "succeed" with no display at all and leave the
-// program running unseen. Wayland is tried only where its client library can look for
-// a server without complaining on standard error.
-std::string visible_video_drivers() {
-    std::string list;
-    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
-        const std::string name = SDL_GetVideoDriver(i);
-        if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
-        if (name == "wayland" && !is_set("WAYLAND_DISPLAY") && !is_set("XDG_RUNTIME_DIR")) continue;
-        list += (list.empty() ? "" : ",") + name;
-    }
-    return list;
-}
-
-[[noreturn]] void no_window(const char* why) {
-    if (is_set("SDL_VIDEODRIVER")) {
-        std::fprintf(stderr, "vemra: cannot open the window: %s\n", why);
-    } else if (!is_set("DISPLAY") && !is_set("WAYLAND_DISPLAY")) {
-        std::fprintf(stderr, "vemra: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
-    } else if (is_set("DISPLAY")) {
-        std::fprintf(stderr, "vemra: cannot open the window: no X server answers on display %s\n", std::getenv("DISPLAY"));
-    } else {
-        std::fprintf(stderr, "vemra: cannot open the window: no Wayland server answers on %s\n",
-                     std::getenv("WAYLAND_DISPLAY"));
-    }
-    exit_program(2);
-}
-
 class WindowHost final : public Host {
 public:
     WindowHost() {
-        // Ctrl-C and kill keep their usual meaning; only the window's close button is a
-        // request to end normally.
+        // Ctrl-C and kill keep their usual meaning (the platform restores the terminal on
+        // them); only the window's close button is a request to end normally.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_APP_NAME, "vemra");
         SDL_Init(0);
@@ -175,43 +72,42 @@ public:
         // off that tone, whose length the program measures on the clock.
         speaker_.open();
     }
-    // Reached only when the process ends without quit(): Xlib, for one, ends it when the
-    // connection to the display breaks. The window is left to the system then, since
-    // taking it down would wait on a display that may be gone; the speaker is stopped,
-    // as its thread would otherwise outlive this object.
+    // Reached only when the process ends without quit(): a lost display ends it from
+    // inside Xlib. The window is left to the system then, since taking it down would
+    // wait on a display that may be gone; the speaker is stopped, as its thread would
+    // otherwise outlive this object.
     ~WindowHost() override { speaker_.close(); }
 
     void set_mode(int mode) override {
-        if (mode == 18) {
-            if (window_ == nullptr) open_window();
+        if (mode == GFX_GRAPHICS_MODE) {
+            if (window_ == nullptr && quit_status_ < 0) open_window();
         } else {
             close_window();
         }
     }
 
-    bool present(const Frame& frame) override {
-        if (window_ == nullptr || frame.pixels == nullptr) return true;  // the text screen is the terminal
-        const double now = seconds();
-        if (shown_any_ && now - last_present_ < frame_interval_) {
-            frame_waiting_ = true;
-            return false;
+    // Kept as colour indexes and palette; turned into the texture's pixels only when
+    // shown, so that a frame held back costs a copy and nothing more.
+    void present(const Frame& frame) override {
+        if (window_ == nullptr || frame.pixels == nullptr) return;  // the text screen is the terminal
+        frame_cursor_ = frame.cursor_visible;
+        if (!frame.pixels_changed && !frame_waiting_) {
+            // The picture stands; the pointer is the window system's own to move.
+            show_cursor(frame_cursor_);
+            return;
         }
-        frame_to_argb(frame, rgb_.data());
-        upload();
-        if (cursor_shown_ != (frame.cursor_visible ? 1 : 0)) {
-            cursor_shown_ = frame.cursor_visible ? 1 : 0;
-            SDL_ShowCursor(frame.cursor_visible ? SDL_ENABLE : SDL_DISABLE);
+        if (frame.pixels_changed) {
+            std::copy_n(frame.pixels, pixels_.size(), pixels_.begin());
+            palette_ = frame.rgb;
         }
-        redraw();
-        shown_any_ = true;
-        last_present_ = now;
-        frame_waiting_ = false;
-        return true;
+        frame_waiting_ = true;
+        show_waiting_frame();
     }
 
     MouseSample read_mouse() override {
         pump();
         if (clicks_.empty() && same(now_, reported_) && may_sleep()) sleep_on_events();
+        show_waiting_frame();
         MouseSample s = now_;
         if (!clicks_.empty()) {
             s = clicks_.front();
@@ -240,6 +136,7 @@ public:
     bool key_waiting() override {
         pump();
         if (keys_.size() == keys_seen_ && may_sleep()) sleep_on_events();
+        show_waiting_frame();
         const bool news = keys_.size() != keys_seen_;
         keys_seen_ = keys_.size();
         polled(news);
@@ -247,27 +144,40 @@ public:
     }
 
     int read_key() override {
-        for (;;) {
-            pump();
-            if (!keys_.empty()) {
-                const int k = keys_.front();
-                keys_.pop_front();
-                keys_seen_ = keys_.size();
-                return k;
+        pump();
+        // No window, no keyboard: the text screen's keys are the terminal's. As with no
+        // host at all, a read there answers Esc rather than hang.
+        if (keys_.empty() && window_ == nullptr) return ESC_KEY;
+        if (keys_.empty()) {
+            // The program blocks here and reads no mouse: buttons pressed and let go
+            // meanwhile are not clicks it will see later, as on the PC, whose driver
+            // answers with the buttons as they are when asked.
+            while (keys_.empty() && quit_status_ < 0) {
+                show_waiting_frame();  // what it drew before it blocked
+                sleep_on_events();
             }
-            // No window, no keyboard: the text screen's keys are the terminal's. As with
-            // no host at all, a read there answers Esc rather than hang.
-            if (window_ == nullptr) return 27;
-            sleep_on_events();
-            if (frame_waiting_) sync_display();  // the program is blocked here: show its last drawing
+            forget_clicks();
         }
+        if (keys_.empty()) return 0;  // a quit request; the machine ends the program
+        const int k = keys_.front();
+        keys_.pop_front();
+        keys_seen_ = keys_.size();
+        return k;
     }
 
-    void tone(double hz) override { speaker_.tone(hz); }
+    void tone(double hz) override {
+        speaker_.tone(hz);
+        // The program busy-waits on the clock for the tone's length and reads no mouse:
+        // as with a blocking key read, what the buttons did meanwhile is gone.
+        if (hz <= 0.0 && tone_on_) forget_clicks();
+        tone_on_ = hz > 0.0;
+    }
 
     std::int32_t millis() override {
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(SDL_GetTicks64() - start_));
     }
+
+    int quit_request() override { return quit_status_; }
 
     void quit(int) override { shut_down(); }
 
@@ -282,18 +192,26 @@ private:
         return std::clamp(s, 1, 8);
     }
 
+    // Says once why the window cannot be shown and asks the program to end with status 2.
+    void no_window(const char* why) {
+        if (quit_status_ < 0) std::fprintf(stderr, "%s\n", no_window_message(why).c_str());
+        quit_status_ = 2;
+        close_window();
+    }
+
     void open_window() {
         if (!video_) {
             SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
             SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // a waiting program must not keep the screen awake
             SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-            if (!is_set("SDL_VIDEODRIVER")) {
+            if (std::getenv("SDL_VIDEODRIVER") == nullptr || *std::getenv("SDL_VIDEODRIVER") == '\0') {
                 const std::string drivers = visible_video_drivers();
-                if (drivers.empty()) no_window("this SDL has no video driver that shows a window");
+                if (drivers.empty()) return no_window("this SDL has no video driver that shows a window");
                 SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
             }
-            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) no_window(SDL_GetError());
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return no_window(SDL_GetError());
             video_ = true;
+            end_on_lost_display();
             // Dropped files and text would arrive as allocated strings nobody wants.
             SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
             SDL_EventState(SDL_DROPTEXT, SDL_DISABLE);
@@ -304,9 +222,8 @@ private:
         window_ = SDL_CreateWindow("vemra " VEMRA_VERSION, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SCREEN_WIDTH * scale,
                                    SCREEN_HEIGHT * scale,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
-        if (window_ == nullptr) no_window(SDL_GetError());
-        SDL_SetWindowMinimumSize(window_, SCREEN_WIDTH, SCREEN_HEIGHT);
-        if (!make_renderer()) no_window(SDL_GetError());
+        if (window_ == nullptr) return no_window(SDL_GetError());
+        if (!make_renderer()) return no_window(SDL_GetError());
         SDL_ShowWindow(window_);
         SDL_ShowCursor(SDL_DISABLE);  // until the first frame says otherwise
         cursor_shown_ = 0;
@@ -321,6 +238,9 @@ private:
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (renderer_ == nullptr) return false;
+        // After the renderer: an OpenGL one makes SDL recreate the window, and the new
+        // one would have no minimum. One whole scale keeps the menu within reach.
+        SDL_SetWindowMinimumSize(window_, SCREEN_WIDTH, SCREEN_HEIGHT);
         SDL_RenderSetLogicalSize(renderer_, SCREEN_WIDTH, SCREEN_HEIGHT);
         SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH,
@@ -357,6 +277,30 @@ private:
         frame_interval_ = 1.0 / (hz > 0 ? hz : 60);
     }
 
+    // The last frame given, unless one was shown too recently for the display's rate:
+    // then it stays waiting, and the next call or the end of an idle sleep shows it.
+    void show_waiting_frame() {
+        if (!frame_waiting_ || window_ == nullptr) return;
+        const double now = seconds();
+        if (shown_any_ && now - last_present_ < frame_interval_) return;
+        Frame kept;
+        kept.pixels = pixels_.data();
+        kept.rgb = palette_;
+        frame_to_argb(kept, rgb_.data());
+        upload();
+        show_cursor(frame_cursor_);
+        redraw();
+        shown_any_ = true;
+        last_present_ = now;
+        frame_waiting_ = false;
+    }
+
+    void show_cursor(bool visible) {
+        if (cursor_shown_ == (visible ? 1 : 0)) return;
+        cursor_shown_ = visible ? 1 : 0;
+        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    }
+
     void upload() {
         if (texture_ != nullptr) SDL_UpdateTexture(texture_, nullptr, rgb_.data(), SCREEN_WIDTH * 4);
     }
@@ -368,6 +312,13 @@ private:
         SDL_RenderClear(renderer_);  // the borders around a whole-number scale
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
         SDL_RenderPresent(renderer_);
+    }
+
+    // Nobody read the mouse for a while: button changes still queued (and those that
+    // come in now) are gone, and the next report is the pointer as it is.
+    void forget_clicks() {
+        pump();
+        clicks_.clear();
     }
 
     bool may_sleep() const { return last_poll_empty_ && seconds() - last_poll_end_ < kTightPollSeconds; }
@@ -408,15 +359,22 @@ private:
         if (keys_.size() < kKeyBuffer) keys_.push_back(code);
     }
 
+    // The close button asks; the program ends at its next poll, through its own exit.
+    void request_quit(int status) {
+        if (quit_status_ < 0) quit_status_ = status;
+    }
+
     void handle(const SDL_Event& e) {
         switch (e.type) {
         case SDL_QUIT:
-            exit_program(0);
+            request_quit(0);
+            break;
         case SDL_WINDOWEVENT:
             if (window_ == nullptr || e.window.windowID != SDL_GetWindowID(window_)) break;
             switch (e.window.event) {
             case SDL_WINDOWEVENT_CLOSE:
-                exit_program(0);
+                request_quit(0);
+                break;
             case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
             case SDL_WINDOWEVENT_RESTORED:
@@ -453,7 +411,7 @@ private:
             if (const int code = key_code(e.key.keysym); code != 0) add_key(code);
             break;
         case SDL_TEXTINPUT:
-            for_each_char(e.text.text, [this](int c) { add_key(c); });
+            for (const int c : text_keys(e.text.text)) add_key(c);
             break;
         case SDL_RENDER_TARGETS_RESET:
             upload();
@@ -461,7 +419,10 @@ private:
             break;
         case SDL_RENDER_DEVICE_RESET:
             destroy_renderer();
-            if (!make_renderer()) no_window(SDL_GetError());
+            if (!make_renderer()) {
+                no_window(SDL_GetError());
+                break;
+            }
             upload();
             redraw();
             break;
@@ -487,14 +448,20 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
-    std::vector<std::uint32_t> rgb_;  // the frame last shown, as the texture holds it
+    // The last frame given, as the program drew it, and as the texture holds it.
+    std::vector<std::uint8_t> pixels_ = std::vector<std::uint8_t>(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT);
+    std::array<std::uint32_t, 16> palette_{};
+    bool frame_cursor_ = false;
+    std::vector<std::uint32_t> rgb_;
     bool video_ = false;
     bool done_ = false;
     int cursor_shown_ = -1;  // -1 unknown
     bool shown_any_ = false;
-    bool frame_waiting_ = false;  // a frame was held back to keep to the display's rate
+    bool frame_waiting_ = false;  // given but not yet shown, to keep to the display's rate
     double frame_interval_ = 1.0 / 60;
     double last_present_ = 0.0;
+    int quit_status_ = -1;
+    bool tone_on_ = false;
 
     MouseSample now_{SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2, 0};
     MouseSample reported_{-1, -1, 0};
@@ -511,7 +478,6 @@ private:
 }  // namespace
 
 void install() {
-    end_with_status_two_on_lost_display();
     static WindowHost host;
     set_host(&host);
 }

@@ -2,6 +2,10 @@
 // palette, the devices' state, and a reset to power-on.
 #pragma once
 
+#ifndef VEMRA_PLATFORM_INTERNALS
+#error "the machine's inside view is private to src/platform, its hosts and the tests"
+#endif
+
 #include <array>
 #include <cstdint>
 
@@ -46,6 +50,10 @@ Frame current_frame();
 // Present to the host if anything changed since the last present. Called at every
 // input poll and mode switch.
 void sync_display();
+
+// Ends the program if the host asks for it (its close button, a lost display, a script
+// that ran out). Called after every host call that polls input and after a mode switch.
+void act_on_quit_request();
 
 // Marks the framebuffer changed (drawing calls do this themselves).
 void mark_dirty();

@@ -1,6 +1,10 @@
 // The 8 x 16 glyph table, generated at build time from GNU Unifont.
 #pragma once
 
+#ifndef VEMRA_PLATFORM_INTERNALS
+#error "the machine's inside view is private to src/platform, its hosts and the tests"
+#endif
+
 #include <cstdint>
 
 namespace pc {

@@ -1,0 +1,81 @@
+#include "platform/hosts/window/display.hpp"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#ifdef VEMRA_WINDOW_X11
+#include <X11/Xlib.h>
+#endif
+
+namespace pc::window {
+namespace {
+
+bool is_set(const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != '\0';
+}
+
+#ifdef VEMRA_WINDOW_X11
+char display_name[256] = "";  // copied at installation: the handlers must not allocate
+
+[[noreturn]] void end_with(const char* line) {
+    std::fputs(line, stderr);
+    std::exit(2);
+}
+
+int on_io_error(Display*) {
+    char line[320];
+    std::snprintf(line, sizeof line, "vemra: lost the display: the X server on %s went away\n", display_name);
+    end_with(line);
+}
+
+// Every X error the window host meets is fatal: SDL's own checks that may fail put
+// their handler in front of this one for the time they run.
+int on_error(Display*, XErrorEvent* e) {
+    char line[160];
+    std::snprintf(line, sizeof line, "vemra: lost the window: X error %d on request %d\n", static_cast<int>(e->error_code),
+                  static_cast<int>(e->request_code));
+    end_with(line);
+}
+#endif
+
+}  // namespace
+
+// Its offscreen and dummy drivers would "succeed" with no display at all and leave the
+// program running unseen. Wayland is tried only where its client library can look for a
+// server without complaining on standard error.
+std::string visible_video_drivers() {
+    std::string list;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string name = SDL_GetVideoDriver(i);
+        if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+        if (name == "wayland" && !is_set("WAYLAND_DISPLAY") && !is_set("XDG_RUNTIME_DIR")) continue;
+        list += (list.empty() ? "" : ",") + name;
+    }
+    return list;
+}
+
+std::string no_window_message(const char* why) {
+    if (is_set("SDL_VIDEODRIVER")) return std::string("vemra: cannot open the window: ") + why;
+    if (!is_set("DISPLAY") && !is_set("WAYLAND_DISPLAY"))
+        return "vemra: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    if (is_set("DISPLAY"))
+        return std::string("vemra: cannot open the window: no X server answers on display ") + std::getenv("DISPLAY");
+    return std::string("vemra: cannot open the window: no Wayland server answers on ") + std::getenv("WAYLAND_DISPLAY");
+}
+
+void end_on_lost_display() {
+#ifdef VEMRA_WINDOW_X11
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+    const char* name = std::getenv("DISPLAY");
+    std::snprintf(display_name, sizeof display_name, "%s", name != nullptr ? name : "the default display");
+    XSetIOErrorHandler(on_io_error);
+    XSetErrorHandler(on_error);
+#endif
+}
+
+}  // namespace pc::window

@@ -1,0 +1,177 @@
+// The program in its real window under a private Xvfb, as a person uses it: clicks made
+// while it does not read the mouse, and every way the window can go away under it. What
+// the window must show comes from vemra-replay's captures of the same steps; what the
+// terminal must be left with is what the program paints on it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "e2e/scenario.hpp"
+#include "support/pty_process.hpp"
+#include "x_session.hpp"
+
+namespace {
+
+using testing_support::PtyProcess;
+using testing_support::RgbImage;
+using window_test::Seconds;
+
+const Seconds kPatience{20};
+const std::string kPainted = "\x1b[0;42;93m\x1b[2J\x1b[H";  // background 2, text colour 14
+const std::string kColoursReset = "\x1b[0m";
+
+bool window_shows(const window_test::Xvfb& x, unsigned long window, const RgbImage& want) {
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    do {
+        const auto shot = x.screenshot(window);
+        if (shot && e2e::same_pixels(*shot, want)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
+}
+
+// vemra on a terminal of its own, in `dir` (where its VEMRA.DAT is), showing its window on
+// a private X server.
+class WindowSession {
+public:
+    explicit WindowSession(const std::filesystem::path& dir) : dir_(dir), x(1024, 768) {
+        if (!x.ok()) return;
+        window_test::EnvChanges env = x.env();
+        env.insert(env.end(), {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"});
+#ifdef WINDOW_TEST_WITHOUT_GL
+        // Mesa's GL driver leaves allocations the leak checker cannot attribute; the
+        // software renderer shows the same pixels.
+        env.insert(env.end(), {"SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0"});
+#endif
+        program = std::make_unique<PtyProcess>(std::vector<std::string>{VEMRA_EXE}, dir.string(), env,
+                                               (dir / "window-err.txt").string());
+        window = x.wait_for_window(window_test::kWindowTitle, kPatience);
+    }
+    ~WindowSession() {
+        if (testing::Test::HasFailure())
+            std::fprintf(stderr, "window's standard error: %s\n", (dir_ / "window-err.txt").c_str());
+    }
+    bool ok() const { return window != 0; }
+    // xdotool with "%W" standing for the window.
+    bool xdo(std::vector<std::string> args) const {
+        for (auto& a : args) {
+            if (a == "%W") a = std::to_string(window);
+        }
+        return x.xdotool(args);
+    }
+    std::string err() const {
+        std::ifstream in(dir_ / "window-err.txt");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+private:
+    std::filesystem::path dir_;
+
+public:
+    window_test::Xvfb x;
+    std::unique_ptr<PtyProcess> program;
+    unsigned long window = 0;
+};
+
+std::string at(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
+
+// Distance between two points; while "Press a key" shows, two clicks on the exit row,
+// the pointer moved on, a key. The program goes on with the full redraw, and the panel
+// it shows then keeps the pointer's place, not the clicks', for the right button to send
+// the cursor back to.
+TEST(WindowClicks, ClicksWhileTheProgramWaitsForAKeyAreGone) {
+    const std::vector<std::array<double, 2>> pts = {{0, 0}, {3, 4}, {6, 1}};
+    const e2e::PlotMap map(pts);
+    const int p1x = e2e::px(map.to_x(0)), p1y = e2e::py(map.to_y(0));
+    const int p2x = e2e::px(map.to_x(3)), p2y = e2e::py(map.to_y(4));
+    const int px = 500, py = 300;  // the pointer when the key is pressed
+    const int qx = 300, qy = 400;  // the right click that hides the panel
+    const e2e::Outcome replay = e2e::run(
+        e2e::point_file(pts).c_str(),
+        "capture start\nclick 40 88\ncapture first\nclick " + at(p1x, p1y) + "\ncapture second\nclick " + at(p2x, p2y) +
+            "\ncapture result\nclick 40 8\nclick 40 8\nmove " + at(px, py) + "\nkey a\ncapture after\nclick " +
+            at(qx, qy) + " 2\ncapture hidden\nkey esc\n");
+    ASSERT_EQ(replay.status, 0) << replay.err;
+
+    WindowSession s(replay.dir);
+    ASSERT_TRUE(s.ok()) << s.err();
+    ASSERT_TRUE(window_shows(s.x, s.window, replay.capture("start")));
+    ASSERT_TRUE(s.xdo({"mousemove", "--window", "%W", "40", "88", "click", "1"}));
+    ASSERT_TRUE(window_shows(s.x, s.window, replay.capture("first")));
+    ASSERT_TRUE(s.xdo({"mousemove", "--window", "%W", std::to_string(p1x), std::to_string(p1y), "click", "1"}));
+    ASSERT_TRUE(window_shows(s.x, s.window, replay.capture("second")));
+    ASSERT_TRUE(s.xdo({"mousemove", "--window", "%W", std::to_string(p2x), std::to_string(p2y), "click", "1"}));
+    ASSERT_TRUE(window_shows(s.x, s.window, replay.capture("result")));
+    // One xdotool run: the server hands the program the clicks, the move and the key in
+    // this order.
+    ASSERT_TRUE(s.xdo({"windowfocus", "--sync", "%W"}));
+    ASSERT_TRUE(s.xdo({"mousemove", "--window", "%W", "40", "8", "click", "--repeat", "2", "--delay", "100", "1",
+                       "mousemove", "--window", "%W", std::to_string(px), std::to_string(py), "key", "a"}));
+    EXPECT_TRUE(window_shows(s.x, s.window, replay.capture("after"))) << "the exit row's clicks were taken up later";
+    ASSERT_TRUE(s.program->running());
+
+    ASSERT_TRUE(s.xdo({"mousemove", "--window", "%W", std::to_string(qx), std::to_string(qy), "click", "3"}));
+    EXPECT_TRUE(window_shows(s.x, s.window, replay.capture("hidden")));
+    std::optional<std::pair<int, int>> pointer;
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    while ((pointer = s.x.pointer_in(s.window)) != std::make_pair(px, py) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(pointer, std::make_pair(px, py)) << "hiding the panel sends the cursor back to where the pointer was";
+
+    // The program may be gone before xdotool sends the key's release: the status tells.
+    s.xdo({"key", "Escape"});
+    EXPECT_EQ(s.program->wait(kPatience), std::optional<int>(0));
+    EXPECT_EQ(s.program->output(), kPainted + kPainted + kColoursReset);
+}
+
+// ---- the window going away ----
+
+struct GoneCase {
+    const char* name;
+    void (*make_it_go)(WindowSession&);
+    int status;
+    const char* says;  // in the one line on standard error; nullptr: nothing on it
+};
+
+class WindowGone : public ::testing::TestWithParam<GoneCase> {};
+
+TEST_P(WindowGone, EndsWithItsStatusAndLeavesTheTerminalsColoursBack) {
+    const GoneCase& c = GetParam();
+    char tmpl[] = "/tmp/vemra-gone-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::filesystem::path dir = tmpl;
+    std::ofstream(dir / "VEMRA.DAT") << e2e::point_file({{1, 1}, {2, 3}});
+    {
+        WindowSession s(dir);
+        ASSERT_TRUE(s.ok()) << s.err();
+        ASSERT_TRUE(s.program->wait_for_output(kPainted, kPatience));
+        c.make_it_go(s);
+        EXPECT_EQ(s.program->wait(kPatience), std::optional<int>(c.status));
+        // Whatever way it ended, the text screen's colours are undone.
+        EXPECT_EQ(s.program->output(), kPainted + kColoursReset);
+        const std::string err = s.err();
+        if (c.says == nullptr) {
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+            EXPECT_TRUE(!err.empty() && err.back() == '\n') << err;
+            EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        }
+    }
+    if (!testing::Test::HasFailure()) std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, WindowGone,
+    ::testing::Values(GoneCase{"CloseButton", [](WindowSession& s) { ASSERT_TRUE(s.x.send_close(s.window)); }, 0, nullptr},
+                      GoneCase{"DestroyedFromOutside",
+                               [](WindowSession& s) { ASSERT_TRUE(s.xdo({"windowclose", "%W"})); }, 2,
+                               "lost the window"},
+                      GoneCase{"XServerGone", [](WindowSession& s) { s.x.stop(); }, 2, "lost the display"}),
+    [](const ::testing::TestParamInfo<GoneCase>& p) { return std::string(p.param.name); });
+
+}  // namespace
