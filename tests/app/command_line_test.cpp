@@ -86,10 +86,7 @@ EnvChanges no_display(const Folder& folder) {
 EnvChanges on_xvfb(const window_test::Xvfb& x) {
     EnvChanges e = x.env();
     e.insert(e.end(), {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"});
-#ifdef WINDOW_TEST_WITHOUT_GL
-    // Mesa's GL driver leaves allocations the leak checker cannot attribute.
-    e.insert(e.end(), {"SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0"});
-#endif
+    window_test::keep_gl_driver_loaded(e);
     return e;
 }
 

@@ -14,12 +14,11 @@ if(TARGET vemra)
   target_compile_definitions(test_app PRIVATE
     VEMRA_EXE="$<TARGET_FILE:vemra>" VEMRA_REPLAY_EXE="$<TARGET_FILE:vemra-replay>")
   add_dependencies(test_app vemra vemra-replay)
-  if(VEMRA_SANITIZE)
-    target_compile_definitions(test_app PRIVATE WINDOW_TEST_WITHOUT_GL=1)
-  endif()
+  include(${CMAKE_CURRENT_SOURCE_DIR}/window/gl_driver.cmake)
+  target_compile_definitions(test_app PRIVATE ${VEMRA_WINDOW_TEST_DEFINITIONS})
   gtest_discover_tests(test_app
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS app TIMEOUT 180
-      ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/window/lsan.supp:print_suppressions=0")
+    NO_PRETTY_VALUES
+    PROPERTIES LABELS app TIMEOUT 180 ENVIRONMENT "${VEMRA_WINDOW_TEST_ENV}")
 endif()

@@ -69,7 +69,7 @@ int lowest_free_fd() {
 
 // The one place that turns script text into a host.
 std::unique_ptr<ThrowingReplayHost> host_for(const std::string& script) {
-    return std::make_unique<ThrowingReplayHost>(testing_support::script(script.c_str()));
+    return std::make_unique<ThrowingReplayHost>(testing_support::script_text(script));
 }
 
 long number(const std::vector<std::string>& w, std::size_t i, long low, long high, long otherwise) {
@@ -89,7 +89,8 @@ std::string position(const std::vector<std::string>& w) {
 std::string key(const std::vector<std::string>& w) {
     if (w.size() < 2 || w[1] == "esc" || w[1] == "space" || w[1] == "enter") return w.size() < 2 ? "esc" : w[1];
     const char c = w[1][0];
-    return c == '#' ? std::string("x") : std::string(1, c);  // '#' would start a comment
+    // '#' would start a comment, and a NUL ends the text as C strings see it.
+    return c == '#' || c == '\0' ? std::string("x") : std::string(1, c);
 }
 
 // The script's lines as the replay host reads them.

@@ -14,31 +14,12 @@
 #include <cstdlib>
 #include <cstring>
 
-extern char** environ;
+#include "support/child_env.hpp"
 
 namespace testing_support {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::vector<std::string> child_environment(const std::vector<std::string>& changes) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
-    for (const std::string& c : changes) {
-        const auto eq = c.find('=');
-        const std::string name = c.substr(0, eq);
-        std::erase_if(env, [&](const std::string& v) { return v.compare(0, name.size() + 1, name + "=") == 0; });
-        if (eq != std::string::npos) env.push_back(c);
-    }
-    return env;
-}
-
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-    std::vector<char*> p;
-    for (std::string& s : strings) p.push_back(s.data());
-    p.push_back(nullptr);
-    return p;
-}
 
 }  // namespace
 

@@ -20,31 +20,14 @@
 #include <sstream>
 #include <thread>
 
-extern char** environ;
+#include "support/child_env.hpp"
 
 namespace window_test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::vector<std::string> child_environment(const EnvChanges& changes) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
-    for (const std::string& c : changes) {
-        const auto eq = c.find('=');
-        const std::string name = c.substr(0, eq);
-        std::erase_if(env, [&](const std::string& v) { return v.compare(0, name.size() + 1, name + "=") == 0; });
-        if (eq != std::string::npos) env.push_back(c);
-    }
-    return env;
-}
-
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-    std::vector<char*> p;
-    for (std::string& s : strings) p.push_back(s.data());
-    p.push_back(nullptr);
-    return p;
-}
+using testing_support::child_environment;
+using testing_support::pointers;
 
 // Starts argv with the given standard streams (-1 leaves one as it is); -1 on failure.
 pid_t spawn(std::vector<std::string> argv, const EnvChanges& changes, int in, int out, int err) {

@@ -42,11 +42,7 @@ public:
         if (!x.ok()) return;
         window_test::EnvChanges env = x.env();
         env.insert(env.end(), {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"});
-#ifdef WINDOW_TEST_WITHOUT_GL
-        // Mesa's GL driver leaves allocations the leak checker cannot attribute; the
-        // software renderer shows the same pixels.
-        env.insert(env.end(), {"SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0"});
-#endif
+        window_test::keep_gl_driver_loaded(env);
         program = std::make_unique<PtyProcess>(std::vector<std::string>{VEMRA_EXE}, dir.string(), env,
                                                (dir / "window-err.txt").string());
         window = x.wait_for_window(window_test::kWindowTitle, kPatience);
