@@ -4,9 +4,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #ifdef VEMRA_WINDOW_X11
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #endif
 
@@ -20,6 +20,8 @@ bool is_set(const char* name) {
 
 #ifdef VEMRA_WINDOW_X11
 char display_name[256] = "";  // copied at installation: the handlers must not allocate
+// The X window the program shows its screen in; 0 while there is none.
+volatile unsigned long watched_window = 0;
 
 [[noreturn]] void end_with(const char* line) {
     std::fputs(line, stderr);
@@ -32,9 +34,13 @@ int on_io_error(Display*) {
     end_with(line);
 }
 
-// Every X error the window host meets is fatal: SDL's own checks that may fail put
-// their handler in front of this one for the time they run.
+// An error on the program's own window means it was destroyed from outside: the end.
+// Any other is SDL's to shrug off: it sends its wake-up message to a window it has since
+// replaced (an OpenGL renderer recreates the window) or taken down, and says itself that
+// nothing can be done about the BadWindow that comes back. SDL's own checks that may fail
+// put their handler in front of this one for the time they run.
 int on_error(Display*, XErrorEvent* e) {
+    if (watched_window == 0 || e->resourceid != watched_window) return 0;
     char line[160];
     std::snprintf(line, sizeof line, "vemra: lost the window: X error %d on request %d\n", static_cast<int>(e->error_code),
                   static_cast<int>(e->request_code));
@@ -69,12 +75,21 @@ std::string no_window_message(const char* why) {
 
 void end_on_lost_display() {
 #ifdef VEMRA_WINDOW_X11
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
     const char* name = std::getenv("DISPLAY");
     std::snprintf(display_name, sizeof display_name, "%s", name != nullptr ? name : "the default display");
     XSetIOErrorHandler(on_io_error);
     XSetErrorHandler(on_error);
+#endif
+}
+
+void watch_window([[maybe_unused]] SDL_Window* window) {
+#ifdef VEMRA_WINDOW_X11
+    unsigned long xid = 0;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
+        xid = info.info.x11.window;
+    watched_window = xid;
 #endif
 }
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+struct SDL_Window;
+
 namespace pc::window {
 
 // SDL's video drivers that put something in front of a person, in SDL's order, as a
@@ -17,7 +19,13 @@ std::string no_window_message(const char* why);
 // outside, the program ends at once with one line on standard error and status 2.
 // Xlib allows no return from a lost connection, so this ends through exit(), which runs
 // the end handlers the machine registered (the terminal gets its colours back). Call
-// once SDL's video is up; nothing happens with other drivers.
+// before SDL's video comes up: SDL chains its own handler to these and puts them back
+// when it closes its connections, so errors met on the way out stay harmless too.
+// Nothing happens with other drivers, which make no X calls.
 void end_on_lost_display();
+
+// The window whose loss ends the program, as the window system knows it; nullptr while
+// there is none. Called whenever SDL may have made the window anew.
+void watch_window(SDL_Window* window);
 
 }  // namespace pc::window

@@ -209,9 +209,9 @@ private:
                 if (drivers.empty()) return no_window("this SDL has no video driver that shows a window");
                 SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
             }
+            end_on_lost_display();
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return no_window(SDL_GetError());
             video_ = true;
-            end_on_lost_display();
             // Dropped files and text would arrive as allocated strings nobody wants.
             SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
             SDL_EventState(SDL_DROPTEXT, SDL_DISABLE);
@@ -248,6 +248,7 @@ private:
         if (texture_ == nullptr) return false;
         SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
         SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+        watch_window(window_);
         return true;
     }
 
@@ -260,6 +261,7 @@ private:
 
     void close_window() {
         if (window_ == nullptr) return;
+        watch_window(nullptr);
         destroy_renderer();
         SDL_DestroyWindow(window_);
         window_ = nullptr;
