@@ -44,7 +44,7 @@ test-sanitize: build-sanitize
 package: build
 	cmake --build --preset release --target package
 
-bench: build
+bench: build web
 	@bench/run.sh build/release
 
 # The web page, built by emscripten into build/web; its glyph table comes from the native
