@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "e2e/scenario.hpp"
+#include "e2e/window/window_shows.hpp"
 #include "x_session.hpp"
 
 namespace {
@@ -16,16 +17,7 @@ namespace {
 using testing_support::RgbImage;
 using window_test::Seconds;
 
-// Waits until the window's picture equals the capture; false if it never did.
-bool window_shows(const window_test::Xvfb& x, unsigned long window, const RgbImage& want, Seconds patience) {
-    const auto until = std::chrono::steady_clock::now() + patience;
-    do {
-        const auto shot = x.screenshot(window);
-        if (shot && e2e::same_pixels(*shot, want)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    } while (std::chrono::steady_clock::now() < until);
-    return false;
-}
+using e2e::window_shows;
 
 TEST(WindowScenario, RealWindowShowsWhatTheReplayCaptures) {
     const std::vector<std::array<double, 2>> pts = {{0, 0}, {3, 4}, {6, 1}};

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "e2e/scenario.hpp"
+#include "e2e/window/window_shows.hpp"
 #include "support/pty_process.hpp"
 #include "x_session.hpp"
 
@@ -25,13 +26,7 @@ const std::string kPainted = "\x1b[0;42;93m\x1b[2J\x1b[H";  // background 2, tex
 const std::string kColoursReset = "\x1b[0m";
 
 bool window_shows(const window_test::Xvfb& x, unsigned long window, const RgbImage& want) {
-    const auto until = std::chrono::steady_clock::now() + kPatience;
-    do {
-        const auto shot = x.screenshot(window);
-        if (shot && e2e::same_pixels(*shot, want)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    } while (std::chrono::steady_clock::now() < until);
-    return false;
+    return e2e::window_shows(x, window, want, kPatience);
 }
 
 // vemra on a terminal of its own, in `dir` (where its VEMRA.DAT is), showing its window on
