@@ -118,6 +118,20 @@ public:
         return diff;
     }
 
+    // The text screen (the window must go), then graphics again: the new window is
+    // `window`, and the path of the capture the probe made for it is returned ("" if
+    // any step failed).
+    std::string back_to_graphics() {
+        probe->write_line("text");
+        if (!probe->expect_line("done text", kPatience) || !x.wait_until_gone(window_test::kWindowTitle, kPatience))
+            return "";
+        const std::string again = dir.file("again.png");
+        probe->write_line("graphics " + again);
+        if (!probe->expect_line("done graphics " + again, kPatience)) return "";
+        window = x.wait_for_window(window_test::kWindowTitle, kPatience);
+        return window != 0 ? again : "";
+    }
+
     // Moves the pointer to window coordinates and waits for the probe to report it.
     bool move_to(int wx, int wy, int px, int py) {
         if (!x.xdotool({"mousemove", "--sync", "--window", std::to_string(window), std::to_string(wx), std::to_string(wy)}))
@@ -362,15 +376,8 @@ TEST(WindowFrames, WhatWasDrawnBeforeABlockingKeyReadComesUpWhileItWaits) {
 TEST(WindowModes, TheTextScreenClosesTheWindowAndGraphicsOpensItAgain) {
     ProbeSession s(1024, 768);
     ASSERT_TRUE(s.ok()) << s.probe_stderr();
-    s.probe->write_line("text");
-    ASSERT_TRUE(s.probe->expect_line("done text", kPatience));
-    EXPECT_TRUE(s.x.wait_until_gone(window_test::kWindowTitle, kPatience));
-
-    const std::string again = s.dir.file("again.png");
-    s.probe->write_line("graphics " + again);
-    ASSERT_TRUE(s.probe->expect_line("done graphics " + again, kPatience));
-    s.window = s.x.wait_for_window(window_test::kWindowTitle, kPatience);
-    ASSERT_NE(s.window, 0u);
+    const std::string again = s.back_to_graphics();
+    ASSERT_NE(again, "") << "the window did not close for the text screen and open again";
     RgbImage want;
     ASSERT_TRUE(testing_support::read_png(again, want));
     EXPECT_EQ(s.wait_for_picture(want, 1, 0, 0), "");
@@ -388,14 +395,7 @@ TEST(WindowSize, TheShownWindowAsksForOneWholeScaleAtLeast) {
     const std::optional<std::pair<int, int>> whole_scale = std::make_pair(kW, kH);
     EXPECT_EQ(s.x.minimum_size(s.window), whole_scale);
 
-    s.probe->write_line("text");
-    ASSERT_TRUE(s.probe->expect_line("done text", kPatience));
-    ASSERT_TRUE(s.x.wait_until_gone(window_test::kWindowTitle, kPatience));
-    const std::string again = s.dir.file("again.png");
-    s.probe->write_line("graphics " + again);
-    ASSERT_TRUE(s.probe->expect_line("done graphics " + again, kPatience));
-    s.window = s.x.wait_for_window(window_test::kWindowTitle, kPatience);
-    ASSERT_NE(s.window, 0u);
+    ASSERT_NE(s.back_to_graphics(), "") << "the window did not close for the text screen and open again";
     EXPECT_EQ(s.x.minimum_size(s.window), whole_scale);
 }
 
