@@ -1,15 +1,15 @@
-# The two everyday commands: `make run` and `make test`.
+# The two everyday commands: `make run` and `make test`. Every build goes through a
+# preset of CMakePresets.json; this file only picks the preset and the package list.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # In CI every warning is an error.
 CMAKE_EXTRA := $(if $(CI),-DVEMRA_WERROR=ON,)
 
-.PHONY: all setup build run test build-sanitize test-sanitize bench package clean web web-run
+.PHONY: all setup build run test build-sanitize test-sanitize bench package clean web web-tests web-run
 
 all: build
 
 # Which of scripts/setup.sh's package lists: `run` needs only what building and running
-# need, and builds in its own folder without tests or benchmarks; everything else also
-# needs the tests' tools.
+# need, `web` that and emscripten; everything else also needs the tests' tools.
 SETUP_LIST ?= test
 setup:
 	@scripts/setup.sh $(SETUP_LIST)
@@ -28,7 +28,7 @@ run: setup build/run/CMakeCache.txt
 	cmake --build --preset run -j $(JOBS)
 	cd examples && ../build/run/vemra
 
-test: build web
+test: build web-tests
 	ctest --preset release -j $(JOBS)
 
 build/sanitize/CMakeCache.txt: | setup
@@ -47,18 +47,22 @@ package: build
 bench: build web
 	@bench/run.sh build/release
 
-# The web page, built by emscripten into build/web; its glyph table comes from the native
-# build. Debian's emscripten needs NODE_PATH to find its acorn.
-WEB_ENV := NODE_PATH=/usr/share/nodejs
-web: build
-	$(WEB_ENV) emcmake cmake -S src/platform/hosts/web -B build/web-cmake $(CMAKE_EXTRA) \
-	  -DVEMRA_FONT_CPP=$(CURDIR)/build/release/generated/font_table.cpp -DVEMRA_WEB_OUT=$(CURDIR)/build/web
-	$(WEB_ENV) cmake --build build/web-cmake -j $(JOBS)
+# The web page, built by emscripten into build/web/page.
+build/web/CMakeCache.txt: | setup
+	cmake --preset web $(CMAKE_EXTRA)
+
+web: SETUP_LIST = web
+web: setup build/web/CMakeCache.txt
+	cmake --build --preset web -j $(JOBS)
+
+# The page and the reader's tests under node, for `make test`.
+web-tests: setup build/web/CMakeCache.txt
+	cmake --build --preset web-tests -j $(JOBS)
 
 WEB_PORT ?= 8000
 web-run: web
 	@echo "vemra on http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C ends the server)"
-	python3 -m http.server --bind 127.0.0.1 --directory build/web $(WEB_PORT)
+	python3 -m http.server --bind 127.0.0.1 --directory build/web/page $(WEB_PORT)
 
 clean:
 	rm -rf build

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "flange.hpp"
-#include "platform/hosts/window/frame_pixels.hpp"
+#include "frame_pixels.hpp"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #     first picture and peak memory (RUNS starts each), and click to photon (CLICK_RUNS
 #     runs of CLICKS right-button clicks each: vemra hides or shows its menu panel, the
 #     bare program shows its other picture);
-#   - the soak: vemra-replay on tools/soak_script.sh sessions of 1,000 and of 10,000
+#   - the soak: vemra-replay on tests/soak/soak_script.sh sessions of 1,000 and of 10,000
 #     commands, the peak memory of each run;
 #   - every bench/*.rows.sh, in name order, run as `bench/NAME.rows.sh ROOT BUILD_DIR`
 #     (both absolute: the project's root and this release build). Such a script prints
@@ -179,7 +179,7 @@ else
   declare -A soak_kb
   for n in 1000 10000; do
     d=$tmp/soak$n
-    "$root/tools/soak_script.sh" "$n" "$d" >/dev/null || { fail "tools/soak_script.sh $n failed"; continue; }
+    "$root/tests/soak/soak_script.sh" "$n" "$d" >/dev/null || { fail "tests/soak/soak_script.sh $n failed"; continue; }
     note "soak of $n commands"
     if out=$(cd "$d" && "$measure" rss -- "$replay" --capture-dir "$d" soak.script 2>"$d/err.txt"); then
       soak_kb[$n]=$(echo "$out" | awk '{ print $2 }')

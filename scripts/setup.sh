@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages vemra needs, through apt-get.
 #   scripts/setup.sh run    what building and running the program need
-#   scripts/setup.sh test   that and what the tests, the package and the web build need
-#                           (the default)
+#   scripts/setup.sh web    that and emscripten, for the web page alone
+#   scripts/setup.sh test   that and what the tests and the package need (the default)
 # Idempotent and quick when everything is already there. As root it installs what is
 # missing; otherwise it prints the one apt-get command to run and exits with status 1.
 set -euo pipefail
@@ -11,20 +11,25 @@ RUN_PACKAGES=(
   build-essential cmake g++
   libsdl2-dev libpng-dev libx11-dev unifont
 )
-TEST_PACKAGES=(
+WEB_PACKAGES=(
   "${RUN_PACKAGES[@]}"
+  emscripten
+)
+TEST_PACKAGES=(
+  "${WEB_PACKAGES[@]}"
   clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-apps imagemagick libxfixes-dev libxext-dev libxtst-dev
   dpkg-dev lintian man-db groff-base
-  emscripten nodejs chromium python3 python3-websocket
+  nodejs chromium python3 python3-websocket
 )
 
 case "${1:-test}" in
   run) PACKAGES=("${RUN_PACKAGES[@]}") ;;
+  web) PACKAGES=("${WEB_PACKAGES[@]}") ;;
   test) PACKAGES=("${TEST_PACKAGES[@]}") ;;
   *)
-    echo "usage: scripts/setup.sh [run|test]" >&2
+    echo "usage: scripts/setup.sh [run|web|test]" >&2
     exit 2
     ;;
 esac

@@ -3,9 +3,11 @@
 
 #include <cstdint>
 
+#include "platform/pc.hpp"
+
 namespace vemra {
 
-inline constexpr std::int32_t TIMER_CLOCK_HZ = 1193180;
+using pc::TIMER_CLOCK_HZ;  // the timer chip's input clock
 inline constexpr std::int16_t ERROR_TONE_HZ = 440;
 inline constexpr std::int32_t ERROR_TONE_MS = 100;
 

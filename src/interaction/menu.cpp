@@ -4,7 +4,7 @@
 #include "interaction/pick.hpp"
 #include "screen/display.hpp"
 #include "screen/draw.hpp"
-#include "screen/gfx.hpp"
+#include "platform/gfx.hpp"
 
 namespace vemra {
 

@@ -1,7 +1,7 @@
 #include "interaction/mouse.hpp"
 
 #include "screen/display.hpp"
-#include "screen/gfx.hpp"
+#include "platform/gfx.hpp"
 
 namespace vemra {
 

@@ -17,6 +17,9 @@ namespace pc {
 inline constexpr int SCREEN_WIDTH = 640;
 inline constexpr int SCREEN_HEIGHT = 480;
 
+// What the screen shows: the text screen (the terminal, no picture) or the graphics screen.
+enum class ScreenKind { Text, Graphics };
+
 struct MouseSample {
     int x = 0;  // pixel position on the 640 x 480 screen
     int y = 0;
@@ -42,9 +45,8 @@ public:
     Host& operator=(const Host&) = delete;
     virtual ~Host() = default;
 
-    // The video mode the program switched to: GFX_GRAPHICS_MODE (screen/gfx.hpp) or
-    // GFX_TEXT_MODE (the text screen, which is the terminal: no graphics shown).
-    virtual void set_mode(int mode) = 0;
+    // The screen the program switched to. The text screen is the terminal: no picture.
+    virtual void set_mode(ScreenKind kind) = 0;
     // The screen has changed. The host copies what it needs before it returns and shows
     // it from its own copy: at once or, to keep to the display's rate, a little later by
     // itself; again whenever its window needs it (expose, resize, device reset).

@@ -32,6 +32,9 @@ inline constexpr int ESC_KEY = 27;
 bool key_waiting();  // is a key waiting?
 int read_key();      // one key, no echo; waits for it
 
+// The timer chip's input clock; a channel divides it by its 16-bit count.
+inline constexpr std::int32_t TIMER_CLOCK_HZ = 1193180;
+
 // I/O ports: timer channel 2 and the system control port, whose bit 0 gates the channel
 // and whose bit 1 puts its output on the speaker.
 inline constexpr std::uint16_t TIMER2_DATA_PORT = 0x42;

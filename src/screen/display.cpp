@@ -5,7 +5,7 @@
 
 #include "interaction/mouse.hpp"
 #include "interaction/menu.hpp"
-#include "screen/gfx.hpp"
+#include "platform/gfx.hpp"
 
 namespace vemra {
 

@@ -6,10 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/gfx.hpp"
+
 namespace vemra {
 
-inline constexpr std::int16_t GRAPHICS_MODE = 18;  // 640 x 480, 16 colours
-inline constexpr std::int16_t TEXT_MODE = 3;       // 80 x 25 colour text
+using pc::GRAPHICS_MODE;  // 640 x 480, 16 colours
+using pc::TEXT_MODE;      // 80 x 25 colour text
 
 struct Box {
     double left = 0.0;

@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "screen/display.hpp"
-#include "screen/gfx.hpp"
+#include "platform/gfx.hpp"
 
 namespace vemra {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "screen/draw.hpp"
-#include "screen/gfx.hpp"
+#include "platform/gfx.hpp"
 
 namespace vemra {
 

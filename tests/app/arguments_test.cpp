@@ -1,5 +1,5 @@
 // What vemra makes of its command line, case by case.
-#include "app/arguments.hpp"
+#include "arguments.hpp"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "interaction/pick.hpp"
 #include "platform/machine.hpp"
 #include "scenario.hpp"
-#include "screen/gfx.hpp"
+#include "platform/gfx.hpp"
 #include "support/machine_fixture.hpp"
 #include "support/temp_dir.hpp"
 

@@ -28,7 +28,7 @@ struct ProgramExit {
 // A virtual clock (the error tone takes no real time) and an exit the target can catch.
 class FuzzHost final : public pc::Host {
 public:
-    void set_mode(int) override {}
+    void set_mode(pc::ScreenKind) override {}
     void present(const pc::Frame&) override {}
     pc::MouseSample read_mouse() override { return {}; }
     void warp_mouse(int, int) override {}

@@ -7,7 +7,7 @@
 #include "interaction/mouse.hpp"
 #include "interaction/pick.hpp"
 #include "platform/machine.hpp"
-#include "screen/gfx.hpp"
+#include "platform/gfx.hpp"
 #include "screen/plot.hpp"
 #include "support/display_fixture.hpp"
 #include "support/screen_model.hpp"

@@ -5,7 +5,7 @@
 
 #include "interaction/mouse.hpp"
 #include "platform/machine.hpp"
-#include "screen/gfx.hpp"
+#include "platform/gfx.hpp"
 #include "support/display_fixture.hpp"
 
 namespace {

@@ -8,21 +8,15 @@ if(TARGET vemra AND NOT VEMRA_SANITIZE)
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/build_package.sh ${PROJECT_BINARY_DIR} ${PROJECT_VERSION} ${VEMRA_PACKAGE_ROOT})
   set_tests_properties(package.build PROPERTIES FIXTURES_SETUP vemra_package LABELS package TIMEOUT 600)
 
-  add_executable(test_package
-    ${CMAKE_CURRENT_LIST_DIR}/package_test.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/window/x_session.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/support/png_reader.cpp)
-  vemra_target_defaults(test_package)
-  target_include_directories(test_package PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/window)
-  target_link_libraries(test_package PRIVATE GTest::gtest GTest::gtest_main PNG::PNG X11::X11 X11::Xfixes)
-  target_compile_definitions(test_package PRIVATE
-    VEMRA_PACKAGE_ROOT="${VEMRA_PACKAGE_ROOT}"
-    VEMRA_PACKAGE_DIR="${PROJECT_BINARY_DIR}"
-    VEMRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    VEMRA_REPLAY_EXE="$<TARGET_FILE:vemra-replay>")
-  gtest_discover_tests(test_package
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    DISCOVERY_TIMEOUT 60
-    NO_PRETTY_VALUES
-    PROPERTIES LABELS package TIMEOUT 300 FIXTURES_REQUIRED vemra_package)
+  vemra_gtest(test_package LABEL package PROPERTIES FIXTURES_REQUIRED vemra_package
+    SOURCES
+      ${CMAKE_CURRENT_LIST_DIR}/package_test.cpp
+      ${VEMRA_TESTS_DIR}/window/x_session.cpp
+      ${VEMRA_TESTS_DIR}/support/png_reader.cpp
+    LIBS PNG::PNG X11::X11 X11::Xfixes
+    DEFINITIONS
+      VEMRA_PACKAGE_ROOT="${VEMRA_PACKAGE_ROOT}"
+      VEMRA_PACKAGE_DIR="${PROJECT_BINARY_DIR}"
+      VEMRA_REPLAY_EXE="$<TARGET_FILE:vemra-replay>")
+  target_include_directories(test_package PRIVATE ${VEMRA_TESTS_DIR}/window)
 endif()

@@ -6,7 +6,7 @@
 
 #include "platform/machine.hpp"
 #include "platform/pc.hpp"
-#include "screen/gfx.hpp"
+#include "platform/gfx.hpp"
 #include "support/machine_fixture.hpp"
 
 namespace {
@@ -23,7 +23,7 @@ Regs call(std::uint16_t ax, std::uint16_t cx = 0, std::uint16_t dx = 0) {
 using MouseDriverTest = MachineTest;
 
 TEST_F(MouseDriverTest, ShowCapsTheVisibilityCounterAtZero) {
-    gfx_set_video_mode(GFX_GRAPHICS_MODE);
+    gfx_set_video_mode(GRAPHICS_MODE);
     struct Step {
         std::uint16_t function;
         int counter;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/machine.hpp"
-#include "screen/gfx.hpp"
+#include "platform/gfx.hpp"
 #include "support/machine_fixture.hpp"
 #include "support/unifont.hpp"
 
@@ -30,7 +30,7 @@ class GfxTest : public testing_support::MachineTest {
 protected:
     void SetUp() override {
         MachineTest::SetUp();
-        gfx_set_video_mode(GFX_GRAPHICS_MODE);
+        gfx_set_video_mode(GRAPHICS_MODE);
         gfx_set_window(1, -320, -240, 320, 240);
     }
     static WorldPoint world(int px, int py) {
@@ -222,7 +222,7 @@ TEST_P(GfxEdgeTest, ChangesOnlyPixelsOnTheScreen) {
         for (int x = 0; x < SCREEN_WIDTH; ++x)
             ASSERT_EQ(pixel_at(x, y), expected[static_cast<std::size_t>(y * SCREEN_WIDTH + x)]) << x << "," << y;
     EXPECT_EQ(screen().palette, palette);
-    EXPECT_EQ(screen().mode, GFX_GRAPHICS_MODE);
+    EXPECT_EQ(screen().mode, GRAPHICS_MODE);
     EXPECT_EQ(gfx_set_colour(0), 9);
 }
 
@@ -465,15 +465,15 @@ TEST_F(GfxTest, PaletteComponentsWidenFromSixToEightBits) {
 TEST_F(GfxTest, GraphicsModeIsClearedAndReportsItsSize) {
     gfx_set_colour(8);
     gfx_rectangle_pixels(GFX_FILL, 0, 0, 639, 479);
-    gfx_set_video_mode(GFX_GRAPHICS_MODE);
+    gfx_set_video_mode(GRAPHICS_MODE);
     EXPECT_EQ(count_colour(0), 640 * 480);
     VideoConfig config{};
     gfx_get_video_config(config);
     EXPECT_EQ(config.num_x_pixels, 640);
     EXPECT_EQ(config.num_y_pixels, 480);
-    EXPECT_EQ(host().inner().mode(), GFX_GRAPHICS_MODE);
-    gfx_set_video_mode(GFX_TEXT_MODE);
-    EXPECT_EQ(host().inner().mode(), GFX_TEXT_MODE);
+    EXPECT_EQ(host().inner().screen(), ScreenKind::Graphics);
+    gfx_set_video_mode(TEXT_MODE);
+    EXPECT_EQ(host().inner().screen(), ScreenKind::Text);
 }
 
 TEST_F(GfxTest, ColourSettersReturnThePreviousColour) {

@@ -7,7 +7,7 @@
 #include "platform/host.hpp"
 #include "platform/machine.hpp"
 #include "platform/pc.hpp"
-#include "screen/gfx.hpp"
+#include "platform/gfx.hpp"
 
 namespace {
 
@@ -20,8 +20,8 @@ struct Exited {
 // Answers nothing, keeps what it is told; asks to quit once `quit_after` polls have come.
 class RecordingHost final : public Host {
 public:
-    void set_mode(int mode) override {
-        modes.push_back(mode);
+    void set_mode(ScreenKind kind) override {
+        modes.push_back(kind);
         poll();
     }
     void present(const Frame& f) override {
@@ -48,7 +48,7 @@ public:
     void quit(int status) override { throw Exited{status}; }
 
     void poll() { ++polls; }
-    std::vector<int> modes;
+    std::vector<ScreenKind> modes;
     std::vector<Frame> frames;  // their pixels are views, kept only for the flags
     std::vector<std::uint8_t> pixel_at_100_100;
     int polls = 0;
@@ -73,7 +73,7 @@ protected:
 };
 
 TEST_F(HostBoundary, AFrameGoesOutWhenTheScreenOrTheCursorChangedAndSaysWhich) {
-    gfx_set_video_mode(GFX_GRAPHICS_MODE);
+    gfx_set_video_mode(GRAPHICS_MODE);
     ASSERT_EQ(host_.frames.size(), 1u);
     EXPECT_TRUE(host_.frames[0].pixels_changed);
 
@@ -115,7 +115,7 @@ class QuitRequest : public HostBoundary, public ::testing::WithParamInterface<Qu
 // its answer: the machine ends through exit_program with the status asked for.
 TEST_P(QuitRequest, EndsTheProgramAtTheNextPollWithTheStatusAsked) {
     const QuitCase& c = GetParam();
-    gfx_set_video_mode(GFX_GRAPHICS_MODE);
+    gfx_set_video_mode(GRAPHICS_MODE);
     host_.quit_after = host_.polls + 1;
     host_.quit_status = c.status;
     bool returned = false;
@@ -132,11 +132,11 @@ INSTANTIATE_TEST_SUITE_P(
     Polls, QuitRequest,
     ::testing::Values(QuitCase{"MousePoll", poll_mouse, 0},
                       QuitCase{"KeyWaiting", [] { key_waiting(); }, 0}, QuitCase{"ReadKey", [] { read_key(); }, 0},
-                      QuitCase{"ModeSwitch", [] { gfx_set_video_mode(GFX_GRAPHICS_MODE); }, 2}),
+                      QuitCase{"ModeSwitch", [] { gfx_set_video_mode(GRAPHICS_MODE); }, 2}),
     [](const ::testing::TestParamInfo<QuitCase>& p) { return std::string(p.param.name); });
 
 TEST_F(HostBoundary, NoRequestNoEnd) {
-    gfx_set_video_mode(GFX_GRAPHICS_MODE);
+    gfx_set_video_mode(GRAPHICS_MODE);
     poll_mouse();
     key_waiting();
     EXPECT_EQ(read_key(), 'k');

@@ -10,7 +10,7 @@
 #include "platform/hosts/replay/replay_host.hpp"
 #include "platform/machine.hpp"
 #include "platform/pc.hpp"
-#include "screen/gfx.hpp"
+#include "platform/gfx.hpp"
 #include "support/machine_fixture.hpp"
 #include "support/png_reader.hpp"
 
@@ -106,7 +106,7 @@ TEST_F(ReplayTest, CaptureWritesThePaletteAppliedScreenAtTheNextKeyboardQuery) {
     testing_support::ThrowingReplayHost h(testing_support::script("capture shot\nkey x\n"), options);
     set_host(&h);
 
-    gfx_set_video_mode(GFX_GRAPHICS_MODE);
+    gfx_set_video_mode(GRAPHICS_MODE);
     std::int32_t table[16] = {};
     table[4] = (10 << 16) | (20 << 8) | 63;  // blue 10, green 20, red 63
     gfx_remap_palette(table);

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "platform/machine.hpp"
-#include "screen/gfx.hpp"
+#include "platform/gfx.hpp"
 #include "support/display_fixture.hpp"
 #include "support/screen_model.hpp"
 #include "support/expected_palette.hpp"
@@ -52,8 +52,8 @@ TEST_F(DisplaySetUp, LayoutValuesOnA640By480Screen) {
 }
 
 TEST_F(DisplaySetUp, GraphicsScreenIsClearWithTheWindowSpanningIt) {
-    ASSERT_EQ(host().inner().mode(), pc::GFX_GRAPHICS_MODE);
-    EXPECT_EQ(pc::screen().mode, pc::GFX_GRAPHICS_MODE);
+    ASSERT_EQ(host().inner().screen(), pc::ScreenKind::Graphics);
+    EXPECT_EQ(pc::screen().mode, pc::GRAPHICS_MODE);
     for (std::uint8_t p : pc::screen().pixels) ASSERT_EQ(p, 0);
     EXPECT_EQ(pc::gfx_set_background(5), 0);
 
@@ -86,7 +86,7 @@ TEST_F(DisplaySetUp, PaletteIsTheProgramsOwn) {
 
 TEST_F(DisplaySetUp, TextModeHasBackground2AndTextColour14) {
     vemra::set_text_mode();
-    EXPECT_EQ(host().inner().mode(), 3);
+    EXPECT_EQ(host().inner().screen(), pc::ScreenKind::Text);
     EXPECT_EQ(pc::screen().mode, 3);
     EXPECT_EQ(pc::gfx_set_background(0), 2);
     EXPECT_EQ(pc::gfx_set_text_colour(7), 14);

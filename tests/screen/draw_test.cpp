@@ -6,7 +6,7 @@
 #include "interaction/menu.hpp"
 #include "platform/machine.hpp"
 #include "screen/draw.hpp"
-#include "screen/gfx.hpp"
+#include "platform/gfx.hpp"
 #include "support/display_fixture.hpp"
 #include "support/screen_model.hpp"
 

@@ -11,7 +11,7 @@
 
 #include "platform/machine.hpp"
 #include "screen/draw.hpp"
-#include "screen/gfx.hpp"
+#include "platform/gfx.hpp"
 #include "screen/plot.hpp"
 #include "support/display_fixture.hpp"
 #include "support/screen_model.hpp"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A long session through vemra-replay (tools/soak_script.sh): it must run to its Esc and
+# A long session through vemra-replay (tests/soak/soak_script.sh): it must run to its Esc and
 # end with status 0, say nothing on standard error and sound exactly the error tones of
 # its middle clicks (fewer would mean the script and the program fell out of step).
 # In the sanitizer build the leak checker runs at the end and any leak fails the run.
@@ -12,7 +12,7 @@ commands=$3
 
 dir=$(mktemp -d /tmp/vemra-soak-XXXXXX)
 keep() { echo "soak files kept in $dir" >&2; }
-want_tones=$("$source_dir/tools/soak_script.sh" "$commands" "$dir")
+want_tones=$("$source_dir/tests/soak/soak_script.sh" "$commands" "$dir")
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1"
 status=0

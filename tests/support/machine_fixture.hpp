@@ -24,7 +24,7 @@ class ThrowingReplayHost : public pc::Host {
 public:
     explicit ThrowingReplayHost(std::unique_ptr<std::istream> script, pc::replay::Options options = {})
         : inner_(std::move(script), quiet(std::move(options))) {}
-    void set_mode(int mode) override { inner_.set_mode(mode); }
+    void set_mode(pc::ScreenKind kind) override { inner_.set_mode(kind); }
     void present(const pc::Frame& f) override { inner_.present(f); }
     pc::MouseSample read_mouse() override { return checked(inner_.read_mouse()); }
     void warp_mouse(int x, int y) override { inner_.warp_mouse(x, y); }

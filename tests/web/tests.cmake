@@ -1,30 +1,27 @@
-# The web page's tests. The key translation is plain C++ and runs here in every build.
-# The page itself is built by its own emscripten project (`make web`, which `make test`
-# runs first): its reader's tests run under node, and the page runs in headless
-# chromium beside vemra-replay. Those two are left out of the sanitizer build, which
-# builds no page.
-add_executable(test_web_keys
-  ${CMAKE_CURRENT_LIST_DIR}/keys_test.cpp
-  ${PROJECT_SOURCE_DIR}/src/platform/hosts/web/keys.cpp)
-vemra_target_defaults(test_web_keys)
-target_link_libraries(test_web_keys PRIVATE GTest::gtest GTest::gtest_main)
-gtest_discover_tests(test_web_keys DISCOVERY_TIMEOUT 60 PROPERTIES LABELS web)
+# The web page's tests. The page's key handling is plain C++ and runs here in every
+# build. The page itself is built by the web preset (`make web`; `make test` builds it
+# with its node tests): the reader's tests run under node, and the page runs in
+# headless chromium beside vemra-replay. Those two are left out of the sanitizer build,
+# which builds no page.
+vemra_gtest(test_web_keys LABEL web
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/keys_test.cpp ${PROJECT_SOURCE_DIR}/src/platform/hosts/web/dom_keys.cpp
+  LIBS vemra_host_core)
+target_include_directories(test_web_keys PRIVATE ${PROJECT_SOURCE_DIR}/src/platform/hosts/web)
 
 if(NOT VEMRA_SANITIZE)
-  set(VEMRA_WEB_DIR ${PROJECT_SOURCE_DIR}/build/web CACHE PATH "The built page (make web)")
-  set(VEMRA_WEB_CMAKE_DIR ${PROJECT_SOURCE_DIR}/build/web-cmake CACHE PATH "The page's emscripten build tree")
+  set(VEMRA_WEB_BUILD_DIR ${PROJECT_SOURCE_DIR}/build/web CACHE PATH "The web preset's build folder (make web)")
   find_program(VEMRA_NODE NAMES node nodejs REQUIRED)
   # Debian's python3, whose python3-websocket the browser test uses; first in /usr/bin,
   # ahead of any other python3 on PATH.
   find_program(VEMRA_SYSTEM_PYTHON3 NAMES python3 HINTS /usr/bin REQUIRED)
 
   add_test(NAME web_point_file_reader_under_node
-    COMMAND ${VEMRA_NODE} --no-experimental-fetch ${VEMRA_WEB_CMAKE_DIR}/tests/test_point_file_node.js)
+    COMMAND ${VEMRA_NODE} --no-experimental-fetch ${VEMRA_WEB_BUILD_DIR}/tests/test_point_file_node.js)
   set_tests_properties(web_point_file_reader_under_node PROPERTIES LABELS web TIMEOUT 300)
 
   add_test(NAME web_page_in_chromium
     COMMAND ${VEMRA_SYSTEM_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/browser_test.py
-      --web ${VEMRA_WEB_DIR} --replay $<TARGET_FILE:vemra-replay> --example ${PROJECT_SOURCE_DIR}/examples/VEMRA.DAT)
+      --web ${VEMRA_WEB_BUILD_DIR}/page --replay $<TARGET_FILE:vemra-replay> --example ${PROJECT_SOURCE_DIR}/examples/VEMRA.DAT)
   # One browser at a time keeps the timings of the page's own waits far from the limits.
   set_tests_properties(web_page_in_chromium PROPERTIES LABELS web TIMEOUT 300 RUN_SERIAL TRUE)
 endif()

@@ -1,12 +1,13 @@
-// Key translation on its own: SDL's key events and text input to the PC's key codes,
-// with no window and no X server.
+// SDL's key events as the program gets them, through the host core's key codes, with
+// no window and no X server.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/hosts/window/keys.hpp"
 #include "platform/pc.hpp"
+#include "sdl_keys.hpp"
+#include "support/case_name.hpp"
 
 namespace {
 
@@ -17,18 +18,18 @@ struct KeyCase {
     int code;
 };
 
-class KeyPress : public ::testing::TestWithParam<KeyCase> {};
+class SdlKeys : public ::testing::TestWithParam<KeyCase> {};
 
-TEST_P(KeyPress, GivesTheBiosKeyCodeOrNone) {
+TEST_P(SdlKeys, GivesTheBiosKeyCodeOrNone) {
     const KeyCase& c = GetParam();
     SDL_Keysym k{};
     k.sym = c.sym;
     k.mod = c.mod;
-    EXPECT_EQ(pc::window::key_code(k), c.code);
+    EXPECT_EQ(pc::pc_key_code(pc::window::key_press(k)), c.code);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Keys, KeyPress,
+    Keys, SdlKeys,
     ::testing::Values(KeyCase{"Escape", SDLK_ESCAPE, KMOD_NONE, pc::ESC_KEY},
                       KeyCase{"EscapeWithShift", SDLK_ESCAPE, KMOD_LSHIFT, pc::ESC_KEY},
                       KeyCase{"Return", SDLK_RETURN, KMOD_NONE, 13}, KeyCase{"Return2", SDLK_RETURN2, KMOD_NONE, 13},
@@ -46,27 +47,6 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"Right", SDLK_RIGHT, KMOD_NONE, 0x4D00}, KeyCase{"End", SDLK_END, KMOD_NONE, 0x4F00},
                       KeyCase{"Down", SDLK_DOWN, KMOD_NONE, 0x5000}, KeyCase{"PageDown", SDLK_PAGEDOWN, KMOD_NONE, 0x5100},
                       KeyCase{"Insert", SDLK_INSERT, KMOD_NONE, 0x5200}, KeyCase{"Delete", SDLK_DELETE, KMOD_NONE, 0x5300}),
-    [](const ::testing::TestParamInfo<KeyCase>& p) { return std::string(p.param.name); });
-
-struct TextCase {
-    const char* name;
-    const char* utf8;
-    std::vector<int> keys;
-};
-
-class TextInput : public ::testing::TestWithParam<TextCase> {};
-
-TEST_P(TextInput, GivesOneKeyACharacter) { EXPECT_EQ(pc::window::text_keys(GetParam().utf8), GetParam().keys); }
-
-INSTANTIATE_TEST_SUITE_P(
-    Text, TextInput,
-    ::testing::Values(TextCase{"Letters", "aB7 ", {'a', 'B', '7', ' '}}, TextCase{"Empty", "", {}},
-                      TextCase{"TwoByte", "\xC3\xA9", {0xE9}}, TextCase{"ThreeByte", "\xE2\x82\xAC", {0x20AC}},
-                      TextCase{"FourByte", "\xF0\x9F\x98\x80", {0x1F600}},
-                      TextCase{"ControlCharactersSkipped", "\x01x\x1F\x7F", {'x'}},
-                      TextCase{"StrayContinuationSkipped", "\x80z", {'z'}}, TextCase{"BadLeadByteSkipped", "\xFFq", {'q'}},
-                      // A sequence cut short drops the sequence, not the character after it.
-                      TextCase{"CutShortThenALetter", "\xC3" "a", {'a'}}, TextCase{"CutShortAtTheEnd", "ok\xE2\x82", {'o', 'k'}}),
-    [](const ::testing::TestParamInfo<TextCase>& p) { return std::string(p.param.name); });
+    testing_support::CaseName{});
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The speaker's wave on its own: frequency, phase across buffers and frequency changes,
 // the ramps that keep the gate from clicking, and what it does with odd frequencies.
-#include "platform/hosts/window/square_wave.hpp"
+#include "square_wave.hpp"
 
 #include <gtest/gtest.h>
 

@@ -30,7 +30,7 @@
 #include "platform/machine.hpp"
 #include "platform/pc.hpp"
 #include "probe_pattern.hpp"
-#include "screen/gfx.hpp"
+#include "platform/gfx.hpp"
 
 namespace {
 
@@ -145,9 +145,9 @@ void run_command(const std::string& line) {
         std::printf("waiting\n");
         std::printf("key %d\n", pc::read_key());
     } else if (line == "text") {
-        pc::gfx_set_video_mode(pc::GFX_TEXT_MODE);
+        pc::gfx_set_video_mode(pc::TEXT_MODE);
     } else if (std::sscanf(line.c_str(), "graphics %511s", path) == 1) {
-        pc::gfx_set_video_mode(pc::GFX_GRAPHICS_MODE);
+        pc::gfx_set_video_mode(pc::GRAPHICS_MODE);
         draw_picture();  // something a window that shows nothing cannot pass for
         if (!write_capture(path)) return;
         mouse_call(pc::MOUSE_RESET);
@@ -160,7 +160,7 @@ void run_command(const std::string& line) {
 }
 
 int picture(const std::string& capture, long slow_ms) {
-    pc::gfx_set_video_mode(pc::GFX_GRAPHICS_MODE);
+    pc::gfx_set_video_mode(pc::GRAPHICS_MODE);
     draw_picture();
     if (!write_capture(capture)) return 1;
     mouse_call(pc::MOUSE_RESET);
@@ -183,7 +183,7 @@ int picture(const std::string& capture, long slow_ms) {
 }
 
 [[noreturn]] void idle() {
-    pc::gfx_set_video_mode(pc::GFX_GRAPHICS_MODE);  // shows the first frame before it returns
+    pc::gfx_set_video_mode(pc::GRAPHICS_MODE);  // shows the first frame before it returns
     std::printf("first-frame %lld\n", realtime_ns());
     draw_picture();
     mouse_call(pc::MOUSE_RESET);

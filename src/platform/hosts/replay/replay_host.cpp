@@ -7,105 +7,6 @@
 #include "platform/pc.hpp"
 
 namespace pc::replay {
-namespace {
-
-bool parse_int(const std::string& s, int& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    const long v = std::strtol(s.c_str(), &end, 10);
-    if (*end != '\0' || v < -100000 || v > 100000) return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
-bool parse_mask(const std::string& s, unsigned& out) {
-    int v = 0;
-    if (!parse_int(s, v) || v < 1 || v > 7) return false;
-    out = static_cast<unsigned>(v);
-    return true;
-}
-
-// One script line's steps (none for a blank or comment line); why, if it cannot be read.
-const char* parse_line(std::string line, std::deque<Step>& out) {
-    if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    std::istringstream words(line);
-    std::vector<std::string> w;
-    for (std::string word; words >> word;) w.push_back(word);
-    if (w.empty()) return nullptr;
-    Step s;
-    if (w[0] == "move" && w.size() == 3) {
-        s.kind = Step::Kind::Move;
-        if (!parse_int(w[1], s.x) || !parse_int(w[2], s.y)) return "move wants two pixel numbers";
-        out.push_back(s);
-    } else if (w[0] == "down" && w.size() == 2) {
-        s.kind = Step::Kind::Down;
-        if (!parse_mask(w[1], s.mask)) return "down wants a button mask from 1 to 7";
-        out.push_back(s);
-    } else if (w[0] == "up" && w.size() == 1) {
-        s.kind = Step::Kind::Up;
-        out.push_back(s);
-    } else if (w[0] == "click" && (w.size() == 3 || w.size() == 4)) {
-        Step move;
-        move.kind = Step::Kind::Move;
-        if (!parse_int(w[1], move.x) || !parse_int(w[2], move.y)) return "click wants two pixel numbers";
-        Step down;
-        down.kind = Step::Kind::Down;
-        down.mask = 1;
-        if (w.size() == 4 && !parse_mask(w[3], down.mask)) return "click's mask must be 1 to 7";
-        Step up;
-        up.kind = Step::Kind::Up;
-        out.push_back(move);
-        out.push_back(down);
-        out.push_back(up);
-    } else if (w[0] == "key" && w.size() == 2) {
-        s.kind = Step::Kind::Key;
-        if (w[1] == "esc") {
-            s.key = ESC_KEY;
-        } else if (w[1] == "space") {
-            s.key = ' ';
-        } else if (w[1] == "enter") {
-            s.key = '\r';
-        } else if (w[1].size() == 1) {
-            s.key = static_cast<unsigned char>(w[1][0]);
-        } else {
-            return "key wants one character or esc, space, enter";
-        }
-        out.push_back(s);
-    } else if (w[0] == "capture" && w.size() == 2) {
-        s.kind = Step::Kind::Capture;
-        s.name = w[1];
-        if (s.name.find('/') != std::string::npos || s.name == "." || s.name == "..")
-            return "a capture name is a plain file name";
-        out.push_back(s);
-    } else {
-        return "unknown step";
-    }
-    return nullptr;
-}
-
-}  // namespace
-
-bool ScriptReader::next(Step& step) {
-    std::string line;
-    while (pending_.empty()) {
-        if (!error_.empty() || !std::getline(in_, line)) return false;
-        ++line_;
-        if (const char* why = parse_line(line, pending_)) {
-            error_ = "line " + std::to_string(line_) + ": " + why;
-            return false;
-        }
-    }
-    step = std::move(pending_.front());
-    pending_.pop_front();
-    return true;
-}
-
-bool parse_script(std::istream& in, std::vector<Step>& steps, std::string& error) {
-    ScriptReader reader(in);
-    for (Step s; reader.next(s);) steps.push_back(std::move(s));
-    error = reader.error();
-    return error.empty();
-}
 
 ReplayHost::ReplayHost(std::unique_ptr<std::istream> script, Options options)
     : script_(script != nullptr ? std::move(script) : std::make_unique<std::istringstream>()),
@@ -119,7 +20,7 @@ ReplayHost::~ReplayHost() {
     if (tone_log_ != nullptr) std::fclose(tone_log_);
 }
 
-void ReplayHost::set_mode(int mode) { mode_ = mode; }
+void ReplayHost::set_mode(ScreenKind kind) { screen_ = kind; }
 
 // Captures show what the program had shown when it reached them, not the machine's
 // framebuffer of the moment.

@@ -14,41 +14,9 @@
 #include <vector>
 
 #include "platform/host.hpp"
-#include "screen/gfx.hpp"
+#include "platform/hosts/replay/script_reader.hpp"
 
 namespace pc::replay {
-
-struct Step {
-    enum class Kind { Move, Down, Up, Key, Capture };
-    Kind kind = Kind::Move;
-    int x = 0;
-    int y = 0;
-    unsigned mask = 0;
-    int key = 0;
-    std::string name;
-};
-
-// Script lines, one step each, '#' starts a comment:
-//   move X Y | down MASK | up | click X Y [MASK] | key C | key esc|space|enter | capture NAME
-// Reads a script one step at a time, so that a script of any length takes no more memory
-// than its longest line.
-class ScriptReader {
-public:
-    explicit ScriptReader(std::istream& in) : in_(in) {}
-    // The next step; false at the end of the script or at a line it cannot read, which
-    // error() then names ("line N: ...").
-    bool next(Step& step);
-    const std::string& error() const { return error_; }
-
-private:
-    std::istream& in_;
-    int line_ = 0;
-    std::deque<Step> pending_;  // the rest of a click
-    std::string error_;
-};
-
-// The whole script at once, for tests; false and error ("line N: ...") at a bad line.
-bool parse_script(std::istream& in, std::vector<Step>& steps, std::string& error);
 
 struct Options {
     std::string capture_dir = ".";
@@ -69,7 +37,7 @@ public:
     ReplayHost(std::unique_ptr<std::istream> script, Options options);
     ~ReplayHost() override;
 
-    void set_mode(int mode) override;
+    void set_mode(ScreenKind kind) override;
     void present(const Frame& frame) override;
     MouseSample read_mouse() override;
     void warp_mouse(int x, int y) override;
@@ -86,7 +54,7 @@ public:
     const std::string& stop_message() const { return stop_message_; }
 
     // What the host has seen, for tests.
-    int mode() const { return mode_; }
+    ScreenKind screen() const { return screen_; }
     // True when no step is left (it reads the next line to tell).
     bool script_finished();
     std::size_t captures_written() const { return captures_written_; }
@@ -119,7 +87,7 @@ private:
     std::vector<ToneRecord> tones_;
     std::FILE* tone_log_ = nullptr;
     std::size_t captures_written_ = 0;
-    int mode_ = GFX_TEXT_MODE;  // as at power-on
+    ScreenKind screen_ = ScreenKind::Text;  // as at power-on
     Stop stop_ = Stop::None;
     std::string stop_message_;
     // The frame last presented: what a capture shows.

@@ -6,12 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
-#include "platform/host.hpp"
-#include "platform/hosts/web/keys.hpp"
-#include "screen/gfx.hpp"
+#include "dom_keys.hpp"
+#include "platform/host_core.hpp"
 
 // The page's side. Module is this instance of the program: the page gives it its canvas
 // and the onFrame and onTone hooks, and marks it stopped when it starts another.
@@ -72,33 +70,19 @@ EM_JS(void, vemra_js_wake, (), {
 namespace pc::web {
 namespace {
 
-// The longest one idle wait lasts; any event ends it at once, so this only bounds how
-// long the program goes without a look at its own state.
-constexpr int kIdleWaitMs = 250;
-// Polls closer together than this are the program's wait loop rather than its work.
-constexpr double kTightPollMs = 2.0;
-// What the PC's keyboard buffer holds; keys beyond it are dropped, as there.
-constexpr std::size_t kKeyBuffer = 15;
-// Button changes kept for reading; far more than a person can click between two polls.
-constexpr std::size_t kButtonQueue = 64;
-
 constexpr const char* kCanvas = "#screen";
 
-bool same(const MouseSample& a, const MouseSample& b) {
-    return a.x == b.x && a.y == b.y && a.buttons == b.buttons;
-}
-
-// DOM button numbers to the driver's mask bits.
-unsigned button_bit(unsigned short button) {
-    switch (button) {
-    case 0: return 1;  // left
-    case 1: return 4;  // middle
-    case 2: return 2;  // right
-    default: return 0;
+// DOM button numbers to the mouse's buttons.
+bool dom_button(unsigned short dom, Button& out) {
+    switch (dom) {
+    case 0: out = Button::Left; return true;
+    case 1: out = Button::Middle; return true;
+    case 2: out = Button::Right; return true;
+    default: return false;
     }
 }
 
-class WebHost final : public Host {
+class WebHost final : public HostCore {
 public:
     WebHost() : start_(emscripten_get_now()) {
         rgba_.assign(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT * 4, 0);
@@ -109,12 +93,11 @@ public:
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &WebHost::on_key_down);
     }
 
-    void set_mode(int mode) override {
-        graphics_ = mode == GFX_GRAPHICS_MODE;
+    void set_mode(ScreenKind kind) override {
+        graphics_ = kind == ScreenKind::Graphics;
         cursor_shown_ = -1;
         if (!graphics_) {
-            clicks_.clear();
-            now_.buttons = 0;
+            release_buttons();
             vemra_js_blank();
         }
     }
@@ -137,54 +120,9 @@ public:
         show_cursor(frame.cursor_visible);
     }
 
-    MouseSample read_mouse() override {
-        if (clicks_.empty() && same(now_, reported_) && may_sleep()) vemra_js_wait(kIdleWaitMs);
-        MouseSample s = now_;
-        if (!clicks_.empty()) {
-            s = clicks_.front();
-            clicks_.pop_front();
-        }
-        const bool news = !same(s, reported_);
-        reported_ = s;
-        polled(news);
-        return s;
-    }
-
     // A page cannot move the person's pointer: the driver's position moves, and the
     // pointer takes over again at its next movement.
-    void warp_mouse(int x, int y) override {
-        now_.x = std::clamp(x, 0, SCREEN_WIDTH - 1);
-        now_.y = std::clamp(y, 0, SCREEN_HEIGHT - 1);
-    }
-
-    bool key_waiting() override {
-        if (keys_.size() == keys_seen_ && may_sleep()) vemra_js_wait(kIdleWaitMs);
-        const bool news = keys_.size() != keys_seen_;
-        keys_seen_ = keys_.size();
-        polled(news);
-        return !keys_.empty();
-    }
-
-    int read_key() override {
-        if (keys_.empty()) {
-            while (keys_.empty()) vemra_js_wait(kIdleWaitMs);
-            // The program read no mouse while it waited for the key: buttons pressed and
-            // let go meanwhile are no clicks it sees later, as with the PC's driver.
-            clicks_.clear();
-        }
-        const int k = keys_.front();
-        keys_.pop_front();
-        keys_seen_ = keys_.size();
-        return k;
-    }
-
-    void tone(double hz) override {
-        vemra_js_tone(hz);
-        // The program busy-waits on the clock for the tone's length and reads no mouse:
-        // as with a blocking key read, what the buttons did meanwhile is gone.
-        if (hz <= 0.0 && tone_on_) clicks_.clear();
-        tone_on_ = hz > 0.0;
-    }
+    void warp_mouse(int x, int y) override { pointer_at(x, y); }
 
     // The tone's length is measured by reading this again and again: a read soon after
     // the last one yields to the browser for a millisecond first.
@@ -194,26 +132,24 @@ public:
         return static_cast<std::int32_t>(static_cast<std::int64_t>(last_millis_ - start_));
     }
 
-    // The page has no close button of its own: the program ends only its own way.
-    int quit_request() override { return -1; }
-
+    // The page has no close button of its own: the program ends only its own way, and no
+    // quit is ever requested.
     void quit(int) override {
         vemra_js_tone(0.0);
         emscripten_html5_remove_all_event_listeners();
     }
 
 private:
+    // Events reach the host between the program's waits, as the browser hands them over.
+    void pump_events() override {}
+    void wait_for_events(int ms) override { vemra_js_wait(ms); }
+    double now_ms() override { return emscripten_get_now(); }
+    void play_tone(double hz) override { vemra_js_tone(hz); }
+
     void show_cursor(bool visible) {
         if (cursor_shown_ == (visible ? 1 : 0)) return;
         cursor_shown_ = visible ? 1 : 0;
         vemra_js_cursor(cursor_shown_);
-    }
-
-    bool may_sleep() const { return last_poll_empty_ && emscripten_get_now() - last_poll_end_ < kTightPollMs; }
-
-    void polled(bool found_news) {
-        last_poll_empty_ = !found_news;
-        last_poll_end_ = emscripten_get_now();
     }
 
     // A client position to the screen's pixel; false when it lies outside the canvas.
@@ -230,14 +166,11 @@ private:
     }
 
     void button_change(const EmscriptenMouseEvent& e, bool down) {
-        const unsigned bit = button_bit(e.button);
-        if (!graphics_ || bit == 0) return;
-        to_pixel(e.clientX, e.clientY, now_.x, now_.y);
-        const unsigned before = now_.buttons;
-        now_.buttons = down ? (before | bit) : (before & ~bit);
-        // Every change is kept, so that a press and release between two polls is still
-        // read as a click.
-        if (now_.buttons != before && clicks_.size() < kButtonQueue) clicks_.push_back(now_);
+        Button b{};
+        if (!graphics_ || !dom_button(e.button, b)) return;
+        int x = pointer().x, y = pointer().y;  // kept where the canvas has no size to measure
+        to_pixel(e.clientX, e.clientY, x, y);
+        button(b, down, x, y);
         vemra_js_wake();
     }
 
@@ -256,9 +189,8 @@ private:
         if (!h.graphics_) return EM_FALSE;
         int x = 0, y = 0;
         // Outside the canvas the pointer counts only while a button is held on it.
-        if (to_pixel(e->clientX, e->clientY, x, y) || h.now_.buttons != 0) {
-            h.now_.x = x;
-            h.now_.y = y;
+        if (to_pixel(e->clientX, e->clientY, x, y) || h.buttons_held()) {
+            h.pointer_at(x, y);
             vemra_js_wake();
         }
         return EM_FALSE;
@@ -267,9 +199,7 @@ private:
     static EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void* self) {
         auto& h = *static_cast<WebHost*>(self);
         const KeyPress press{e->key, e->ctrlKey != 0, e->altKey != 0, e->metaKey != 0};
-        const int code = pc_key_code(press);
-        if (code == 0) return EM_FALSE;
-        if (h.keys_.size() < kKeyBuffer) h.keys_.push_back(code);
+        if (!h.key(press)) return EM_FALSE;
         vemra_js_wake();
         return page_keeps_key(press) ? EM_TRUE : EM_FALSE;
     }
@@ -277,16 +207,6 @@ private:
     std::vector<std::uint8_t> rgba_;
     bool graphics_ = false;
     int cursor_shown_ = -1;  // -1 unknown
-
-    MouseSample now_{SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2, 0};
-    MouseSample reported_{-1, -1, 0};
-    bool tone_on_ = false;
-    std::deque<MouseSample> clicks_;
-    std::deque<int> keys_;
-    std::size_t keys_seen_ = 0;
-
-    bool last_poll_empty_ = false;
-    double last_poll_end_ = -1.0;
     double start_ = 0.0;
     double last_millis_ = -1.0;
 };

@@ -1,4 +1,4 @@
-#include "platform/hosts/window/frame_pixels.hpp"
+#include "frame_pixels.hpp"
 
 #include <cstddef>
 

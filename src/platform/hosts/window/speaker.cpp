@@ -1,4 +1,4 @@
-#include "platform/hosts/window/speaker.hpp"
+#include "speaker.hpp"
 
 #include <SDL.h>
 #include <dlfcn.h>

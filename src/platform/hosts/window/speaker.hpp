@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "platform/hosts/window/square_wave.hpp"
+#include "square_wave.hpp"
 
 namespace pc::window {
 

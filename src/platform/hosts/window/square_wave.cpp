@@ -1,4 +1,4 @@
-#include "platform/hosts/window/square_wave.hpp"
+#include "square_wave.hpp"
 
 #include <algorithm>
 #include <cmath>

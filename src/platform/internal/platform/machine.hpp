@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/gfx.hpp"
 #include "platform/host.hpp"
 
 namespace pc {
@@ -16,7 +17,7 @@ namespace pc {
 struct Screen {
     std::array<std::uint8_t, SCREEN_WIDTH * SCREEN_HEIGHT> pixels{};
     std::array<std::uint32_t, 16> palette{};  // 0x00BBGGRR, 6-bit components
-    std::int16_t mode = 3;
+    std::int16_t mode = TEXT_MODE;
 };
 
 const Screen& screen();
@@ -66,6 +67,7 @@ void reset_graphics();
 void reset_mouse();
 void reset_ports();
 void reset_text_screen();
+void silence_speaker();  // the tone off, if one sounds
 void text_screen_at_exit();
 void text_screen_clear(std::int32_t background, std::int16_t text_colour);
 Frame frame_without_cursor();

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/arguments.hpp"
+#include "arguments.hpp"
 #include "control/program.hpp"
 #include "platform/hosts/window/window_host.hpp"
 

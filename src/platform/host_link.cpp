@@ -3,7 +3,7 @@
 
 #include "platform/machine.hpp"
 #include "platform/pc.hpp"
-#include "screen/gfx.hpp"
+#include "platform/gfx.hpp"
 
 namespace pc {
 namespace {
@@ -11,7 +11,7 @@ namespace {
 // No window, no input, a real clock: what the devices talk to when no host is set.
 class IdleHost final : public Host {
 public:
-    void set_mode(int) override {}
+    void set_mode(ScreenKind) override {}
     void present(const Frame&) override {}
     MouseSample read_mouse() override { return {x_, y_, 0}; }
     void warp_mouse(int x, int y) override { x_ = x, y_ = y; }
@@ -61,7 +61,7 @@ Frame current_frame() {
 void mark_dirty() { presented.dirty = true; }
 
 void sync_display() {
-    if (screen().mode != GFX_GRAPHICS_MODE) return;
+    if (screen().mode != GRAPHICS_MODE) return;
     const Frame f = current_frame();
     const bool cursor_changed = f.cursor_visible != presented.cursor_visible ||
                                 (f.cursor_visible && (f.cursor_x != presented.cursor_x || f.cursor_y != presented.cursor_y));

@@ -1,19 +1,9 @@
-// Finding a display to open the window on, the one line that says why there is none,
-// and the end of the program when the display or the window goes away under it.
+// The end of the program when the X server or the window goes away under it.
 #pragma once
-
-#include <string>
 
 struct SDL_Window;
 
 namespace pc::window {
-
-// SDL's video drivers that put something in front of a person, in SDL's order, as a
-// comma-separated hint; empty if there is none.
-std::string visible_video_drivers();
-
-// The one line (no newline) that says why the window could not be opened.
-std::string no_window_message(const char* why);
 
 // With SDL's X11 driver: if the X server goes away, or the window is destroyed from
 // outside, the program ends at once with one line on standard error and status 2.

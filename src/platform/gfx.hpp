@@ -8,8 +8,8 @@
 
 namespace pc {
 
-inline constexpr std::int16_t GFX_GRAPHICS_MODE = 18;  // 640 x 480, 16 colours
-inline constexpr std::int16_t GFX_TEXT_MODE = 3;       // 80 x 25 colour text
+inline constexpr std::int16_t GRAPHICS_MODE = 18;  // 640 x 480, 16 colours
+inline constexpr std::int16_t TEXT_MODE = 3;       // 80 x 25 colour text
 
 inline constexpr std::int16_t GFX_OUTLINE = 2;
 inline constexpr std::int16_t GFX_FILL = 3;

@@ -1,0 +1,13 @@
+#include "dom_keys.hpp"
+
+namespace pc::web {
+
+bool page_keeps_key(const KeyPress& press) {
+    if (press.ctrl || press.alt || press.meta) return false;
+    for (std::string_view k : {"Escape", "Backspace", " ", "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight",
+                               "PageUp", "PageDown", "Home", "End"})
+        if (press.key == k) return true;
+    return false;
+}
+
+}  // namespace pc::web

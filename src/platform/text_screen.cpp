@@ -1,0 +1,90 @@
+// The text screen is the terminal: its colours set when the program clears it, and given
+// back however the program ends.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <signal.h>
+#include <unistd.h>
+
+#include "platform/machine.hpp"
+#include "platform/pc.hpp"
+
+namespace pc {
+namespace {
+
+bool text_painted = false;
+// The same, for a signal handler to read.
+volatile std::sig_atomic_t painted_for_signals = 0;
+
+constexpr char kResetColours[] = "\x1b[0m";
+
+// Ctrl-C, kill, a closed terminal: the terminal gets its own colours back, then the
+// signal ends the program as it would have (128 + its number, to the shell). Only
+// async-signal-safe calls here; SA_RESETHAND has put the default action back already.
+extern "C" void end_on_signal(int sig) {
+    if (painted_for_signals != 0) {
+        const ssize_t written = write(STDOUT_FILENO, kResetColours, sizeof kResetColours - 1);
+        static_cast<void>(written);
+    }
+    raise(sig);
+}
+
+void restore_terminal_at_exit() { detail::text_screen_at_exit(); }
+
+// Every end of the program leaves the terminal as it found it: the normal ends through
+// exit_program, a host that must end at once (a lost display) through exit(), which runs
+// this; and the signals that end a program from outside.
+void install_end_handlers() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    std::atexit(restore_terminal_at_exit);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction old {};
+        if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;  // nohup keeps its meaning
+        struct sigaction sa {};
+        sa.sa_handler = end_on_signal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESETHAND;
+        sigaction(sig, &sa, nullptr);
+    }
+}
+
+// CGA text colour to the ANSI colour number.
+int ansi_colour(int cga) {
+    static constexpr int kMap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    return kMap[cga & 7];
+}
+
+}  // namespace
+
+namespace detail {
+
+void reset_text_screen() {
+    text_painted = false;
+    painted_for_signals = 0;
+}
+
+// Painted only when standard output is a terminal, so that piped output holds nothing
+// but the program's own messages.
+void text_screen_clear(std::int32_t background, std::int16_t text_colour) {
+    if (isatty(STDOUT_FILENO) == 0) return;
+    install_end_handlers();  // before the first paint, so that no end can miss it
+    painted_for_signals = 1;
+    const int bg = static_cast<int>(background) & 15, fg = text_colour & 15;
+    std::printf("\x1b[0;%d;%dm\x1b[2J\x1b[H", (bg < 8 ? 40 : 100) + ansi_colour(bg), (fg < 8 ? 30 : 90) + ansi_colour(fg));
+    std::fflush(stdout);
+    text_painted = true;
+}
+
+void text_screen_at_exit() {
+    if (!text_painted) return;
+    text_painted = false;
+    painted_for_signals = 0;
+    std::fputs(kResetColours, stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace detail
+
+}  // namespace pc

@@ -1,0 +1,7 @@
+// Compiled by the boundary tests with each library's include folders: what it may use of
+// the platform must build, so that the refusals are the boundary's doing.
+#include "platform/gfx.hpp"
+#include "platform/host.hpp"
+#include "platform/pc.hpp"
+
+int boundary_public_headers_build() { return pc::SCREEN_WIDTH; }
