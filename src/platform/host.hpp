@@ -24,6 +24,7 @@ struct MouseSample {
     int x = 0;  // pixel position on the 640 x 480 screen
     int y = 0;
     unsigned buttons = 0;  // 1 left, 2 right, 4 middle
+    bool operator==(const MouseSample&) const = default;
 };
 
 // The screen as the machine has it: a view, valid only during the call it is passed to.

@@ -31,8 +31,6 @@ long single_character(std::string_view key) {
     return pos == key.size() ? c : -1;
 }
 
-bool same(const MouseSample& a, const MouseSample& b) { return a.x == b.x && a.y == b.y && a.buttons == b.buttons; }
-
 unsigned button_bit(Button b) {
     switch (b) {
     case Button::Left: return 1;
@@ -84,14 +82,14 @@ int pc_key_code(const KeyPress& press) {
 
 MouseSample HostCore::read_mouse() {
     pump_events();
-    if (clicks_.empty() && same(now_, reported_) && may_sleep()) wait_for_events(IDLE_WAIT_MS);
+    if (clicks_.empty() && now_ == reported_ && may_sleep()) wait_for_events(IDLE_WAIT_MS);
     before_report();
     MouseSample s = now_;
     if (!clicks_.empty()) {
         s = clicks_.front();
         clicks_.pop_front();
     }
-    const bool news = !same(s, reported_);
+    const bool news = s != reported_;
     reported_ = s;
     polled(news);
     return s;
