@@ -31,28 +31,26 @@ void full_redraw() {
 
 // A left click: true when the screen must be drawn again afterwards.
 bool left_click() {
-    if (menu_shown == 0) return true;
-    const bool on_panel = mouse_click.world_x <= menu_box.right && mouse_click.world_y >= menu_box.bottom;
-    if (!on_panel) return true;
+    if (!on_menu_panel(mouse_click)) return true;
     switch (mouse_click.row) {
-    case 1:
+    case MENU_ROW_EXIT:
         end_program();
-    case 2:
+    case MENU_ROW_TOGGLE:
         hide_menu();
         return false;
-    case 3:
+    case MENU_ROW_REFERENCE:
         reference_command(points);
         return true;
-    case 4:
+    case MENU_ROW_ALIGN:
         align_command(points);
         return true;
-    case 5:
+    case MENU_ROW_SNAP:
         snap_on = snap_on != 0 ? 0 : 1;
         return true;
-    case 6:
+    case MENU_ROW_DISTANCE:
         distance_command(points);
         return true;
-    case 7:
+    case MENU_ROW_PITCH_CIRCLE:
         if (point_count >= 3) {
             pitch_circle_command(points);
         } else {
@@ -83,10 +81,10 @@ void program_main() {
         if (redraw) full_redraw();
         wait_click();
         switch (mouse_click.buttons) {
-        case 1:
+        case LEFT_BUTTON:
             redraw = left_click();
             break;
-        case 2:
+        case RIGHT_BUTTON:
             if (menu_shown != 0) {
                 hide_menu();
             } else {
@@ -94,7 +92,7 @@ void program_main() {
             }
             redraw = false;
             break;
-        case 3:
+        case LEFT_AND_RIGHT:
             end_program();
         default:
             beep(ERROR_TONE_HZ, ERROR_TONE_MS);

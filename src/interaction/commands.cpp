@@ -136,7 +136,7 @@ void pitch_circle_command(PointTable table) {
     format_text("Circle center at x,y = %8.3lf,%8.3lf", circle_centre_x, circle_centre_y);
     result_line(0);
     format_text("Circle radius = %8.3lf", circle_radius);
-    result_line(16);
+    result_line(TEXT_CELL_HEIGHT);  // the line below the first
     press_a_key();
 }
 

@@ -37,6 +37,10 @@ void show_menu() {
     menu_shown = 1;
 }
 
+bool on_menu_panel(const MouseClick& click) {
+    return menu_shown != 0 && click.world_x <= menu_box.right && click.world_y >= menu_box.bottom;
+}
+
 void hide_menu() {
     mouse_call(MOUSE_HIDE, 0, 0, 0);
     if (menu_image != nullptr)

@@ -5,9 +5,19 @@
 #include <array>
 #include <cstdint>
 
+#include "interaction/mouse.hpp"
+
 namespace vemra {
 
 inline constexpr std::int16_t MENU_ROWS = 7;
+// The rows, from the top: a left click on one runs it.
+inline constexpr std::uint16_t MENU_ROW_EXIT = 1;
+inline constexpr std::uint16_t MENU_ROW_TOGGLE = 2;
+inline constexpr std::uint16_t MENU_ROW_REFERENCE = 3;
+inline constexpr std::uint16_t MENU_ROW_ALIGN = 4;
+inline constexpr std::uint16_t MENU_ROW_SNAP = 5;
+inline constexpr std::uint16_t MENU_ROW_DISTANCE = 6;
+inline constexpr std::uint16_t MENU_ROW_PITCH_CIRCLE = 7;
 inline constexpr std::int16_t MENU_TEXT_COLOUR = 6;
 inline constexpr std::int16_t MENU_BOX_COLOUR = 0;
 
@@ -21,5 +31,8 @@ extern MenuCursor menu_cursor;  // where the cursor stood when the panel was las
 
 void show_menu();
 void hide_menu();
+
+// Whether a click was released on the panel while it is shown.
+bool on_menu_panel(const MouseClick& click);
 
 }  // namespace vemra

@@ -27,7 +27,7 @@ void wait_click() {
     for (;;) {
         mouse_call(MOUSE_STATE, 0, 0, 0);
         if (pc::key_waiting() && pc::read_key() == ESC_KEY) {
-            mouse_click.buttons = 3;
+            mouse_click.buttons = LEFT_AND_RIGHT;
             return;
         }
         if (mouse_regs.bx != 0) break;
@@ -39,7 +39,7 @@ void wait_click() {
     } while (mouse_regs.bx != 0);
 
     mouse_click.buttons = peak;
-    mouse_click.row = static_cast<std::uint16_t>(mouse_regs.dx / 16 + 1);
+    mouse_click.row = static_cast<std::uint16_t>(mouse_regs.dx / TEXT_CELL_HEIGHT + 1);
     const pc::WorldPoint w =
         pc::gfx_pixel_to_world(static_cast<std::int16_t>(mouse_regs.cx), static_cast<std::int16_t>(mouse_regs.dx));
     mouse_click.world_x = w.x;

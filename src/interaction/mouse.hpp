@@ -10,6 +10,15 @@ namespace vemra {
 using MouseRegs = pc::Regs;
 extern MouseRegs mouse_regs;  // registers the driver returned from the last call
 
+// What a click's buttons come to, as the driver reports them: the largest mask seen while
+// any button was down.
+enum ButtonMask : std::uint16_t {
+    LEFT_BUTTON = 1,
+    RIGHT_BUTTON = 2,
+    LEFT_AND_RIGHT = 3,  // both together, or Esc
+    MIDDLE_BUTTON = 4,
+};
+
 struct MouseClick {
     std::uint16_t buttons = 0;  // the largest mask seen while buttons were down; Esc gives 3
     std::uint16_t row = 0;      // text row under the cursor at release, from 1

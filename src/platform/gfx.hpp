@@ -11,6 +11,11 @@ namespace pc {
 inline constexpr std::int16_t GRAPHICS_MODE = 18;  // 640 x 480, 16 colours
 inline constexpr std::int16_t TEXT_MODE = 3;       // 80 x 25 colour text
 
+// A text cell of the graphics mode, in pixels; row i and column j (from 1) start at
+// pixel ((j - 1) * TEXT_CELL_WIDTH, (i - 1) * TEXT_CELL_HEIGHT).
+inline constexpr std::int16_t TEXT_CELL_WIDTH = 8;
+inline constexpr std::int16_t TEXT_CELL_HEIGHT = 16;
+
 inline constexpr std::int16_t GFX_OUTLINE = 2;
 inline constexpr std::int16_t GFX_FILL = 3;
 inline constexpr std::int16_t GFX_COPY = 3;

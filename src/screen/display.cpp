@@ -88,7 +88,7 @@ void init_display() {
     window_width = std::fabs(window_right - window_left);
     window_height = std::fabs(window_top - window_bottom);
     menu_width = 0.25 * window_width;
-    menu_height = 7 * window_height * 16 / y_pixels;
+    menu_height = MENU_ROWS * window_height * TEXT_CELL_HEIGHT / y_pixels;
 
     menu_box.left = window_left;
     menu_box.top = window_top;

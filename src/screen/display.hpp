@@ -12,6 +12,8 @@ namespace vemra {
 
 using pc::GRAPHICS_MODE;  // 640 x 480, 16 colours
 using pc::TEXT_MODE;      // 80 x 25 colour text
+using pc::TEXT_CELL_HEIGHT;
+using pc::TEXT_CELL_WIDTH;
 
 struct Box {
     double left = 0.0;

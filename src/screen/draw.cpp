@@ -74,19 +74,19 @@ void draw_label(const char* text, double x, double y, std::int16_t colour, std::
     char line[TEXT_BUF_SIZE];
     std::snprintf(line, sizeof line, "%s", text != nullptr ? text : "");
     const auto n = static_cast<std::int16_t>(std::strlen(line));
-    const auto w = static_cast<std::int16_t>(8 * n);
+    const auto w = static_cast<std::int16_t>(TEXT_CELL_WIDTH * n);
 
-    const auto size = static_cast<std::uint16_t>(pc::gfx_image_size_pixels(0, 0, w, 16));
+    const auto size = static_cast<std::uint16_t>(pc::gfx_image_size_pixels(0, 0, w, TEXT_CELL_HEIGHT));
     void* save_buffer = std::malloc(size);
     void* label_buffer = std::malloc(size);
     if (save_buffer != nullptr && label_buffer != nullptr) {
-        pc::gfx_get_image_pixels(0, 0, w, 16, save_buffer, size);
+        pc::gfx_get_image_pixels(0, 0, w, TEXT_CELL_HEIGHT, save_buffer, size);
         pc::gfx_set_colour(0);
-        pc::gfx_rectangle_pixels(pc::GFX_FILL, 0, 0, w, 16);
+        pc::gfx_rectangle_pixels(pc::GFX_FILL, 0, 0, w, TEXT_CELL_HEIGHT);
         pc::gfx_set_text_position(1, 1);
         pc::gfx_set_text_colour(colour);
         pc::gfx_out_text(line);
-        pc::gfx_get_image_pixels(0, 0, w, 16, label_buffer, size);
+        pc::gfx_get_image_pixels(0, 0, w, TEXT_CELL_HEIGHT, label_buffer, size);
         pc::gfx_put_image_pixels(0, 0, save_buffer, size, pc::GFX_COPY);
 
         double px = x;

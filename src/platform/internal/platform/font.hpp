@@ -7,10 +7,13 @@
 
 #include <cstdint>
 
+#include "platform/gfx.hpp"
+
 namespace pc {
 
-inline constexpr int GLYPH_WIDTH = 8;
-inline constexpr int GLYPH_HEIGHT = 16;
+// A glyph fills a text cell.
+inline constexpr int GLYPH_WIDTH = TEXT_CELL_WIDTH;
+inline constexpr int GLYPH_HEIGHT = TEXT_CELL_HEIGHT;
 
 // Sixteen rows of eight pixels, bit 7 leftmost; nullptr where the font has no 8 x 16
 // glyph for the character.
