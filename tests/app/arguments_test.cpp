@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vemra_version.hpp"
+#include "support/case_name.hpp"
 
 namespace {
 
@@ -65,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"Empty", {""}, Answer::Runs, kStray + " ''\n"},
                       // Control characters must not break the one line or drive the terminal.
                       Case{"ControlCharacters", {"a\nb\x1b[2J\x7f"}, Answer::Runs, kStray + " 'a?b?[2J?'\n"}),
-    [](const auto& p) { return std::string(p.param.name); });
+    testing_support::CaseName{});
 
 TEST(ArgumentsHelp, NamesEveryMenuRowAndTheFileItReads) {
     const std::vector<std::string_view> help{"--help"};

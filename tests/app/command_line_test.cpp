@@ -14,6 +14,7 @@
 
 #include "vemra_version.hpp"
 #include "x_session.hpp"
+#include "support/case_name.hpp"
 
 namespace {
 
@@ -139,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
     Options, HelpAndVersion,
     ::testing::Values(Asked{"Help", {"--help"}, "Usage: vemra"}, Asked{"Version", {"--version"}, "vemra " VEMRA_VERSION},
                       Asked{"HelpBesideAFile", {"other.dat", "--help"}, "Usage: vemra"}),
-    [](const auto& p) { return std::string(p.param.name); });
+    testing_support::CaseName{});
 
 // The argument is named, and the program reads ./VEMRA.DAT all the same: here a file
 // of 51 points, which ends it with status 1 before it looks for a display.
@@ -229,6 +230,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplayCase{"OptionWithoutItsValue", {"--capture-dir"}, 2, "", kReplayUsage},
                       ReplayCase{"TwoScripts", {"ends.script", "ends.script"}, 2, "", kReplayUsage},
                       ReplayCase{"MissingScript", {"absent.script"}, 2, "", "vemra-replay: cannot read absent.script\n"}),
-    [](const auto& p) { return std::string(p.param.name); });
+    testing_support::CaseName{});
 
 }  // namespace

@@ -22,17 +22,12 @@
 #include "geometry/points.hpp"
 #include "platform/hosts/replay/replay_host.hpp"
 #include "platform/machine.hpp"
+#include "support/case_name.hpp"
 #include "support/machine_fixture.hpp"
 #include "support/stdout_capture.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
-
-// Test names from the cases' own names.
-template <class Case>
-std::string case_name(const ::testing::TestParamInfo<Case>& param_info) {
-    return param_info.param.name;
-}
 
 using namespace std::string_literals;
 using vemra::MAX_POINTS;
@@ -197,7 +192,7 @@ const FileCase FILE_CASES[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, PointFileCases, ::testing::ValuesIn(FILE_CASES),
-                         case_name<FileCase>);
+                         testing_support::CaseName{});
 
 // Line ends, Ctrl-Z and CRs at every place around the 4 KiB and 8 KiB marks, where a
 // reader that takes the file in blocks has to look past the end of one.
@@ -219,7 +214,7 @@ std::vector<FileCase> far_into_the_file_cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(FarIntoTheFile, PointFileCases, ::testing::ValuesIn(far_into_the_file_cases()),
-                         case_name<FileCase>);
+                         testing_support::CaseName{});
 
 // ---- the two failures ----
 
@@ -313,7 +308,7 @@ const BadFileCase BAD_FILE_CASES[] = {
     {"DataSectionOfNulBytes", [] { testing_support::write_file(vemra::POINT_FILE_NAME, "STARTOFDATA\n" + std::string(100000, '\0')); }, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Files, BadPointFile, ::testing::ValuesIn(BAD_FILE_CASES), case_name<BadFileCase>);
+INSTANTIATE_TEST_SUITE_P(Files, BadPointFile, ::testing::ValuesIn(BAD_FILE_CASES), testing_support::CaseName{});
 
 // A file the user may not read. Root may read any file, so a test run as root drops to
 // the unprivileged user "nobody" in a child process first.
@@ -372,7 +367,7 @@ const TooManyCase TOO_MANY_CASES[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, TooManyPoints, ::testing::ValuesIn(TOO_MANY_CASES),
-                         case_name<TooManyCase>);
+                         testing_support::CaseName{});
 
 // The real exit: status 1, and nothing but the message on standard output. (Where the
 // tests cannot start a child process, as under node, the thrown exit above stands in.)
@@ -424,7 +419,7 @@ const TrimCase TRIM_CASES[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, TrimLine, ::testing::ValuesIn(TRIM_CASES),
-                         case_name<TrimCase>);
+                         testing_support::CaseName{});
 
 struct NumberCase {
     std::string text;

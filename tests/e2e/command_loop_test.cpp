@@ -12,6 +12,7 @@
 #include "scenario.hpp"
 #include "platform/gfx.hpp"
 #include "support/machine_fixture.hpp"
+#include "support/program_state.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -50,9 +51,7 @@ TEST(CommandLoop, PanelTogglesWithoutARedrawAndLeftClicksRedraw) {
     const std::filesystem::path& dir = temp.path();
     std::ofstream("VEMRA.DAT") << e2e::point_file({{0, 0}, {3, 4}});
 
-    pc::reset_machine();
-    vemra::point_count = 0;
-    vemra::snap_on = 1;
+    testing_support::reset_program();
     pc::replay::Options options;
     options.capture_dir = dir.string();
     WitnessHost host(testing_support::script(("capture start\n"

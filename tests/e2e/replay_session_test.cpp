@@ -19,6 +19,7 @@
 #include "platform/machine.hpp"
 #include "scenario.hpp"
 #include "support/machine_fixture.hpp"
+#include "support/program_state.hpp"
 #include "support/pty_process.hpp"
 #include "support/temp_dir.hpp"
 
@@ -99,9 +100,7 @@ TEST(ReplayClicks, ThePanelStoresWhereThePointerIsNotAClickNobodyRead) {
     const ClickWhileWaiting c;
     const testing_support::ScopedTempDir dir;  // the program's current folder
     std::ofstream("VEMRA.DAT") << e2e::point_file(c.pts);
-    pc::reset_machine();
-    vemra::point_count = 0;
-    vemra::snap_on = 1;
+    testing_support::reset_program();
     pc::replay::Options options;
     options.capture_dir = dir.path().string();
     WarpWatch host(testing_support::script(c.script().c_str()), options);

@@ -37,6 +37,7 @@
 #include "screen/draw.hpp"
 #include "screen/plot.hpp"
 #include "support/machine_fixture.hpp"
+#include "support/program_state.hpp"
 
 namespace {
 
@@ -122,30 +123,6 @@ std::string script_text(std::string_view text) {
     return out;
 }
 
-// Everything the program keeps between its start and its end, as before a first start.
-void reset_program_state() {
-    pc::reset_machine();
-    std::free(vemra::menu_image);  // allocated once per run, never freed by the program
-    vemra::menu_image = nullptr;
-    vemra::menu_image_size = 0;
-    vemra::raw_points.fill({});
-    vemra::points.fill({});
-    vemra::scratch_points.fill({});
-    vemra::point_count = 0;
-    vemra::plot_count = 0;
-    vemra::snap_on = 1;
-    vemra::menu_shown = 0;
-    vemra::menu_cursor = {};
-    vemra::mouse_click = {};
-    vemra::mouse_regs = {};
-    vemra::data_box = {};
-    vemra::inner_box = {};
-    vemra::x_scale = vemra::y_scale = 1.0;
-    vemra::last_label_colour = 2;
-    vemra::circle_centre_x = vemra::circle_centre_y = vemra::circle_radius = 0.0;
-    vemra::text_buf.fill('\0');
-}
-
 void run_session(std::string_view point_file, bool with_file, const std::string& script) {
     if (chdir(fuzz_dir.c_str()) != 0) fail("cannot enter the private directory");
     std::remove(vemra::POINT_FILE_NAME);
@@ -156,7 +133,7 @@ void run_session(std::string_view point_file, bool with_file, const std::string&
             fail("cannot write VEMRA.DAT");
     }
 
-    reset_program_state();
+    testing_support::reset_program();
     const std::unique_ptr<ThrowingReplayHost> host = host_for(script);
     pc::set_host(host.get());
     const int free_fd = lowest_free_fd();

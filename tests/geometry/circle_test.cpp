@@ -13,14 +13,9 @@
 #include "geometry/circle.hpp"
 #include "geometry/points.hpp"
 #include "support/angle_factors.hpp"
+#include "support/case_name.hpp"
 
 namespace {
-
-// Test names from the cases' own names.
-template <class Case>
-std::string case_name(const ::testing::TestParamInfo<Case>& param_info) {
-    return param_info.param.name;
-}
 
 constexpr double TOL = 1e-9;
 
@@ -78,7 +73,7 @@ const CircleCase CIRCLE_CASES[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Triples, CircleExamples, ::testing::ValuesIn(CIRCLE_CASES),
-                         case_name<CircleCase>);
+                         testing_support::CaseName{});
 
 TEST_F(CircleTest, ChordBisectorPointsAreTheApexesClockwiseSideFirst) {
     double px, py, qx, qy;

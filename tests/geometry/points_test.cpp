@@ -9,15 +9,10 @@
 #include <vector>
 
 #include "geometry/points.hpp"
+#include "support/case_name.hpp"
 #include "support/angle_factors.hpp"
 
 namespace {
-
-// Test names from the cases' own names.
-template <class Case>
-std::string case_name(const ::testing::TestParamInfo<Case>& param_info) {
-    return param_info.param.name;
-}
 
 using vemra::PointRec;
 using vemra::point_count;
@@ -79,7 +74,7 @@ const PolarCase POLAR_CASES[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Points, PolarForm, ::testing::ValuesIn(POLAR_CASES),
-                         case_name<PolarCase>);
+                         testing_support::CaseName{});
 
 TEST_F(FrameTest, PolarFormRunsOverEveryRowUpToTheCount) {
     load({{3, 4, 0, 0}, {0, -2, 0, 0}, {-5, 0, 0, 0}});
@@ -125,7 +120,7 @@ const RotateCase ROTATE_CASES[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Angles, Rotation, ::testing::ValuesIn(ROTATE_CASES),
-                         case_name<RotateCase>);
+                         testing_support::CaseName{});
 
 // ---- translation ----
 
@@ -194,7 +189,7 @@ const AlignCase ALIGN_CASES[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Frames, Align, ::testing::ValuesIn(ALIGN_CASES),
-                         case_name<AlignCase>);
+                         testing_support::CaseName{});
 
 TEST_F(FrameTest, AlignIntoAnotherTableLeavesTheSource) {
     load({{1, 1}, {2, 2}});

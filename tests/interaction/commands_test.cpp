@@ -14,6 +14,7 @@
 #include "interaction/mouse.hpp"
 #include "platform/machine.hpp"
 #include "screen/plot.hpp"
+#include "support/case_name.hpp"
 #include "support/display_fixture.hpp"
 #include "support/screen_model.hpp"
 
@@ -164,6 +165,6 @@ INSTANTIATE_TEST_SUITE_P(
         PitchCase{"last_picked_twice", kCorner, {0, 1, 1}, "No circle: a point was picked twice"},
         PitchCase{"first_and_last_the_same", kCorner, {1, 2, 1}, "No circle: a point was picked twice"},
         PitchCase{"one_point_three_times", kCorner, {2, 2, 2}, "No circle: a point was picked twice"}),
-    [](const auto& tp) { return std::string(tp.param.name); });
+    testing_support::CaseName{});
 
 }  // namespace

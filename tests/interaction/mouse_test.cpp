@@ -6,6 +6,7 @@
 #include "interaction/mouse.hpp"
 #include "platform/machine.hpp"
 #include "platform/gfx.hpp"
+#include "support/case_name.hpp"
 #include "support/display_fixture.hpp"
 
 namespace {
@@ -110,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClickCase{"release_at_the_top_left_pixel", "click 0 0", 1, 1, 0, 0},
         ClickCase{"release_at_the_bottom_right_pixel", "click 639 479 2", 1, 2, 639, 479},
         ClickCase{"released_elsewhere", "move 10 10\ndown 1\nmove 300 400\nup", 1, 1, 300, 400}),
-    [](const auto& tp) { return std::string(tp.param.name); });
+    testing_support::CaseName{});
 
 TEST_F(Mouse, EscBeforeAnyClickLeavesTheClickAsItWas) {
     vemra::mouse_click = {0, 9, 12.5, -7.25};

@@ -10,6 +10,7 @@
 #include "interaction/pick.hpp"
 #include "platform/machine.hpp"
 #include "screen/plot.hpp"
+#include "support/case_name.hpp"
 #include "support/display_fixture.hpp"
 
 namespace {
@@ -77,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         NearestCase{"over_the_menu_panel", {{0, 0}, {2, 1}}, -300, 230, 1},
         NearestCase{"over_the_table", {{0, 0}, {2, 1}}, 200, 0, 1},
         NearestCase{"below_the_plot", {{0, 0}, {2, 1}}, -100, -239, 0}),
-    [](const auto& tp) { return std::string(tp.param.name); });
+    testing_support::CaseName{});
 
 TEST_F(Pick, SnapWithNoPointsSoundsTheToneAndWritesNeitherOutput) {
     use_rows({});

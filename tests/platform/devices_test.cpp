@@ -7,6 +7,7 @@
 #include "platform/machine.hpp"
 #include "platform/pc.hpp"
 #include "platform/gfx.hpp"
+#include "support/case_name.hpp"
 #include "support/machine_fixture.hpp"
 
 namespace {
@@ -158,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, SpeakerDivisor,
                                            DivisorCase{"high_byte_only", 0x00, 0x10, 1193180.0 / 4096},
                                            DivisorCase{"largest", 0xFF, 0xFF, 1193180.0 / 65535},
                                            DivisorCase{"zero_counts_65536", 0x00, 0x00, 1193180.0 / 65536}),
-                         [](const auto& tp) { return std::string(tp.param.name); });
+                         testing_support::CaseName{});
 
 TEST_F(SpeakerTest, OneGateBitAloneIsSilent) {
     outp(TIMER_COMMAND_PORT, TIMER2_SQUARE_WAVE);

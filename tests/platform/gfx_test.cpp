@@ -9,6 +9,7 @@
 
 #include "platform/machine.hpp"
 #include "platform/gfx.hpp"
+#include "support/case_name.hpp"
 #include "support/machine_fixture.hpp"
 #include "support/unifont.hpp"
 
@@ -119,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"dotted_vertical", 0xAAAA, 300, 10, 300, 60},
                       LineCase{"dotted_right_to_left", 0xAAAA, 600, 5, 560, 5},
                       LineCase{"pattern_restarts_each_line", 0xF000, 0, 0, 40, 0}),
-    [](const auto& tp) { return std::string(tp.param.name); });
+    testing_support::CaseName{});
 
 TEST_F(GfxTest, DottedPatternRestartsAtEveryLine) {
     gfx_set_colour(1);
@@ -243,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EdgeCase{"line_down_the_last_column", false, 639, 0, 639, 600},
                       EdgeCase{"diagonal_past_the_right_edge", false, 620, 10, 660, 50},
                       EdgeCase{"diagonal_through_the_bottom_right_corner", false, 600, 440, 700, 540}),
-    [](const auto& tp) { return std::string(tp.param.name); });
+    testing_support::CaseName{});
 
 // A dotted line's pattern runs from its first end. One that starts far off the screen is
 // cut where the drawing range ends, and shows the same pixels as the same line drawn

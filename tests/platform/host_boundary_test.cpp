@@ -9,6 +9,8 @@
 #include "platform/pc.hpp"
 #include "platform/gfx.hpp"
 
+#include "support/case_name.hpp"
+
 namespace {
 
 using namespace pc;
@@ -133,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(QuitCase{"MousePoll", poll_mouse, 0},
                       QuitCase{"KeyWaiting", [] { key_waiting(); }, 0}, QuitCase{"ReadKey", [] { read_key(); }, 0},
                       QuitCase{"ModeSwitch", [] { gfx_set_video_mode(GRAPHICS_MODE); }, 2}),
-    [](const ::testing::TestParamInfo<QuitCase>& p) { return std::string(p.param.name); });
+    testing_support::CaseName{});
 
 TEST_F(HostBoundary, NoRequestNoEnd) {
     gfx_set_video_mode(GRAPHICS_MODE);

@@ -7,6 +7,7 @@
 #include "platform/machine.hpp"
 #include "screen/draw.hpp"
 #include "platform/gfx.hpp"
+#include "support/case_name.hpp"
 #include "support/display_fixture.hpp"
 #include "support/screen_model.hpp"
 
@@ -133,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Shifts, LabelShift,
                                            ShiftCase{"any_non_zero_flag", "12", 255, 2, 96, 57},
                                            ShiftCase{"five_characters_left", "12345", 1, 0, 84, 50},
                                            ShiftCase{"one_character_stays", "7", 1, 1, 100, 57}),
-                         [](const auto& tp) { return std::string(tp.param.name); });
+                         testing_support::CaseName{});
 
 TEST_F(Draw, LabelLeavesItsWorkAreaAsItWas) {
     const std::string forty(40, 'W');

@@ -13,6 +13,7 @@
 #include "screen/draw.hpp"
 #include "platform/gfx.hpp"
 #include "screen/plot.hpp"
+#include "support/case_name.hpp"
 #include "support/display_fixture.hpp"
 #include "support/screen_model.hpp"
 
@@ -123,11 +124,23 @@ std::vector<RedrawCase> redraw_cases() {
 
 void PrintTo(const RedrawCase& c, std::ostream* os) { *os << c.name; }
 
+// A table of points, and a name for it.
+struct TableCase {
+    const char* name;
+    std::vector<std::pair<double, double>> xy;
+};
+
+void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
+
 class Redraw : public testing_support::DisplayTest {
 protected:
     static void use_rows(const std::vector<Row>& rows) {
         for (std::size_t i = 0; i < rows.size(); ++i) vemra::points[i] = vemra::PointRec{rows[i].x, rows[i].y, 0, 0};
         vemra::point_count = vemra::plot_count = static_cast<std::int16_t>(rows.size());
+    }
+    static void use_table(const TableCase& c) {
+        for (std::size_t i = 0; i < c.xy.size(); ++i) vemra::points[i] = vemra::PointRec{c.xy[i].first, c.xy[i].second, 0, 0};
+        vemra::point_count = vemra::plot_count = static_cast<std::int16_t>(c.xy.size());
     }
 };
 
@@ -145,7 +158,7 @@ TEST_P(RedrawScreen, MatchesTheLayoutPixelForPixel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, RedrawScreen, ::testing::ValuesIn(redraw_cases()),
-                         [](const auto& tp) { return std::string(tp.param.name); });
+                         testing_support::CaseName{});
 
 struct ScaleCase {
     const char* name;
@@ -216,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleCase{"subnormal_range", {{4e-320, 1}}, 0, 4e-320, 0, 1, 224, 168, -272, -89},
                       ScaleCase{"large_values", {{-2e6, 1e-3}, {3e6, 0}}, -2e6, 3e6, 0, 1e-3, 224.0 / 5e6,
                                 168.0 / 1e-3, -272 + 2e6 * (224.0 / 5e6), -89}),
-    [](const auto& tp) { return std::string(tp.param.name); });
+    testing_support::CaseName{});
 
 TEST_F(Redraw, RowOfTheFirstPointReadsItsNumbersInTheColumnsColours) {
     use_points({{3, 4}});
@@ -275,19 +288,11 @@ TEST_F(Redraw, AxisStubsAreDottedFromThePlottedOrigin) {
 // Rows near both ends of the double's range: the span of an axis is past the largest
 // double, and so is x - min_x for a row at the top. The finite rows still plot inside the
 // inner box, with the smallest and largest on its edges, and map back again.
-struct WideCase {
-    const char* name;
-    std::vector<std::pair<double, double>> xy;
-};
-
-void PrintTo(const WideCase& c, std::ostream* os) { *os << c.name; }
-
-class RedrawWideRange : public Redraw, public ::testing::WithParamInterface<WideCase> {};
+class RedrawWideRange : public Redraw, public ::testing::WithParamInterface<TableCase> {};
 
 TEST_P(RedrawWideRange, FiniteRowsPlotInsideTheBoxAndMapBack) {
-    const WideCase& c = GetParam();
-    for (std::size_t i = 0; i < c.xy.size(); ++i) vemra::points[i] = vemra::PointRec{c.xy[i].first, c.xy[i].second, 0, 0};
-    vemra::point_count = vemra::plot_count = static_cast<std::int16_t>(c.xy.size());
+    const TableCase& c = GetParam();
+    use_table(c);
     vemra::redraw_plot(vemra::points);
 
     EXPECT_TRUE(std::isfinite(vemra::x_scale) && vemra::x_scale > 0) << vemra::x_scale;
@@ -340,29 +345,20 @@ TEST_P(RedrawWideRange, FiniteRowsPlotInsideTheBoxAndMapBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, RedrawWideRange,
-    ::testing::Values(WideCase{"corners_at_the_limits_and_a_point", {{1e308, -1e308}, {-1e308, 1e308}, {5, 5}}},
-                      WideCase{"largest_doubles", {{1.7976931348623157e308, -1.7976931348623157e308},
+    ::testing::Values(TableCase{"corners_at_the_limits_and_a_point", {{1e308, -1e308}, {-1e308, 1e308}, {5, 5}}},
+                      TableCase{"largest_doubles", {{1.7976931348623157e308, -1.7976931348623157e308},
                                                    {-1.7976931348623157e308, 1.7976931348623157e308},
                                                    {-3e307, 2e2}}},
-                      WideCase{"wide_along_x_only", {{1.5e308, 1}, {-0.9e308, 2}, {0, -2}}},
-                      WideCase{"one_sided_then_wide", {{1e308, 1e308}, {-9e307, 3}}}),
-    [](const auto& tp) { return std::string(tp.param.name); });
+                      TableCase{"wide_along_x_only", {{1.5e308, 1}, {-0.9e308, 2}, {0, -2}}},
+                      TableCase{"one_sided_then_wide", {{1e308, 1e308}, {-9e307, 3}}}),
+    testing_support::CaseName{});
 
 // Tables no point file should be able to break the screen with: infinities, values near
 // the double's limits, NaN, and the Pitch circle's extra row.
-struct HostileCase {
-    const char* name;
-    std::vector<std::pair<double, double>> xy;
-};
-
-void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
-
-class RedrawHostile : public Redraw, public ::testing::WithParamInterface<HostileCase> {};
+class RedrawHostile : public Redraw, public ::testing::WithParamInterface<TableCase> {};
 
 TEST_P(RedrawHostile, DrawsWhatItCanAndPrintsTheNumbers) {
-    const HostileCase& c = GetParam();
-    for (std::size_t i = 0; i < c.xy.size(); ++i) vemra::points[i] = vemra::PointRec{c.xy[i].first, c.xy[i].second, 0, 0};
-    vemra::point_count = vemra::plot_count = static_cast<std::int16_t>(c.xy.size());
+    use_table(GetParam());
     vemra::redraw_plot(vemra::points);
 
     EXPECT_TRUE(std::isfinite(vemra::x_scale) && vemra::x_scale != 0) << vemra::x_scale;
@@ -379,9 +375,7 @@ TEST_P(RedrawHostile, DrawsWhatItCanAndPrintsTheNumbers) {
 }
 
 TEST_P(RedrawHostile, TableRowPrintsWhatTheNumbersAre) {
-    const HostileCase& c = GetParam();
-    for (std::size_t i = 0; i < c.xy.size(); ++i) vemra::points[i] = vemra::PointRec{c.xy[i].first, c.xy[i].second, 0, 0};
-    vemra::point_count = vemra::plot_count = static_cast<std::int16_t>(c.xy.size());
+    use_table(GetParam());
     vemra::polar_points(vemra::points);
     pc::gfx_clear_screen(0);
     vemra::draw_table_row(vemra::points, 0, -10, 0, 2);
@@ -395,7 +389,7 @@ TEST_P(RedrawHostile, TableRowPrintsWhatTheNumbersAre) {
     EXPECT_TRUE(label_shown_at(px_of(245), y, format("%9.4lf", p.ang), 7));
 }
 
-std::vector<HostileCase> hostile_cases() {
+std::vector<TableCase> hostile_cases() {
     const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
     std::vector<std::pair<double, double>> full;
     for (int i = 0; i < 50; ++i) full.emplace_back(i * 7.5 - 100, 50 - i * 3.25);
@@ -412,7 +406,7 @@ std::vector<HostileCase> hostile_cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, RedrawHostile, ::testing::ValuesIn(hostile_cases()),
-                         [](const auto& tp) { return std::string(tp.param.name); });
+                         testing_support::CaseName{});
 
 TEST_F(Redraw, FiftyOneRowsOnTheScratchTable) {
     // Pitch circle draws its table with the centre appended as row 51.

@@ -15,6 +15,7 @@
 #include "screen/display.hpp"
 #include "screen/plot.hpp"
 #include "support/machine_fixture.hpp"
+#include "support/program_state.hpp"
 #include "support/angle_factors.hpp"
 
 namespace testing_support {
@@ -22,27 +23,15 @@ namespace testing_support {
 class DisplayTest : public MachineTest {
 protected:
     void SetUp() override {
+        reset_program();
         MachineTest::SetUp();
-        vemra::raw_points.fill({});
-        vemra::points.fill({});
-        vemra::scratch_points.fill({});
-        vemra::point_count = 0;
-        vemra::plot_count = 0;
         testing_support::set_angle_factors();
-        vemra::snap_on = 1;
-        vemra::last_label_colour = 2;
-        vemra::mouse_click = {};
-        vemra::mouse_regs = {};
-        vemra::menu_cursor = {};
-        vemra::data_box = {};
-        vemra::x_scale = vemra::y_scale = 1.0;
-        release_menu_image();
         vemra::set_text_mode();
         vemra::init_display();
     }
     void TearDown() override {
-        release_menu_image();
         MachineTest::TearDown();
+        reset_program();  // frees the panel's buffer: a test run makes many
     }
 
     // Puts the points into `points` and sets both counts to their number.
@@ -56,14 +45,6 @@ protected:
     void start_script(const char* text) {
         use_script(text);
         pc::host().warp_mouse(pc::mouse_state().x, pc::mouse_state().y);
-    }
-
-private:
-    // init_display allocates the panel's buffer for the whole run; a test run makes many.
-    static void release_menu_image() {
-        std::free(vemra::menu_image);
-        vemra::menu_image = nullptr;
-        vemra::menu_image_size = 0;
     }
 };
 

@@ -16,6 +16,7 @@
 
 #include "e2e/scenario.hpp"
 #include "x_session.hpp"
+#include "support/case_name.hpp"
 
 namespace window_test {
 namespace {
@@ -239,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, WindowFault,
                          ::testing::Values(FaultCase{"ResizedToOddSizes", resize_to_odd_sizes},
                                            FaultCase{"MinimisedAndRestored", minimise_and_restore},
                                            FaultCase{"FocusTakenAwayDuringAPick", focus_taken_during_a_pick}),
-                         [](const auto& p) { return std::string(p.param.name); });
+                         testing_support::CaseName{});
 
 // The desktop session ends under the program: one line saying so, the terminal given
 // back as it was found, status 2 (the program could not go on, as with no display).

@@ -18,6 +18,7 @@
 
 #include "platform/pc.hpp"
 #include "probe_pattern.hpp"
+#include "support/case_name.hpp"
 #include "support/png_reader.hpp"
 #include "x_session.hpp"
 
@@ -247,7 +248,7 @@ TEST_P(WindowAtScale, TheCursorIsShownExactlyWhileTheDriverShowsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Desktops, WindowAtScale,
                          ::testing::Values(ScaleCase{"Small", 1024, 768, 1}, ScaleCase{"FullHd", 1920, 1080, 2}),
-                         [](const auto& p) { return std::string(p.param.name); });
+                         testing_support::CaseName{});
 
 // ---- a resized window keeps a whole-number scale inside black borders ----
 
@@ -293,7 +294,7 @@ TEST_P(WindowResized, KeepsAWholeNumberScaleInBlackBordersAndMapsThePointerThrou
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowResized,
                          ::testing::Values(ResizeCase{"Wider", 1024, 768, 1000, 700, 1},
                                            ResizeCase{"TwiceWithBorders", 1920, 1080, 1500, 1000, 2}),
-                         [](const auto& p) { return std::string(p.param.name); });
+                         testing_support::CaseName{});
 
 // ---- buttons and keys queue between polls ----
 
@@ -467,7 +468,7 @@ TEST_P(NoDisplay, EndsWithStatusTwoAndOneLineNamingTheCause) {
 
 INSTANTIATE_TEST_SUITE_P(Causes, NoDisplay,
                          ::testing::Values(NoDisplayCase{"NothingSet", ""}, NoDisplayCase{"NoServer", unused_display()}),
-                         [](const auto& p) { return std::string(p.param.name); });
+                         testing_support::CaseName{});
 
 // ---- the speaker ----
 
@@ -559,7 +560,7 @@ TEST_P(Speaker, AToneOfOneHundredMillisecondsComesOutAtTheTimersFrequency) {
 
 INSTANTIATE_TEST_SUITE_P(Tones, Speaker,
                          ::testing::Values(ToneCase{"First", "tone", 2711}, ToneCase{"AfterAQuietWait", "tone-twice", 1356}),
-                         [](const auto& p) { return std::string(p.param.name); });
+                         testing_support::CaseName{});
 
 TEST(SpeakerWithoutDevice, MeansSilenceAndNoMessage) {
     TempDir dir;

@@ -12,6 +12,7 @@
 
 #include "e2e/scenario.hpp"
 #include "e2e/window/window_shows.hpp"
+#include "support/case_name.hpp"
 #include "support/pty_process.hpp"
 #include "x_session.hpp"
 
@@ -163,6 +164,6 @@ INSTANTIATE_TEST_SUITE_P(
                                [](WindowSession& s) { ASSERT_TRUE(s.xdo({"windowclose", "%W"})); }, 2,
                                "lost the window"},
                       GoneCase{"XServerGone", [](WindowSession& s) { s.x.stop(); }, 2, "lost the display"}),
-    [](const ::testing::TestParamInfo<GoneCase>& p) { return std::string(p.param.name); });
+    testing_support::CaseName{});
 
 }  // namespace
