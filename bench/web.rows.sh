@@ -9,14 +9,14 @@
 #   - chromium's CPU while the program waits for a click.
 #
 # usage: bench/web.rows.sh [ROOT] [BUILD_DIR]   (default: this checkout, ROOT/build/release;
-#        the page is ROOT/build/web), as bench/run.sh runs every bench/*.rows.sh
+#        the page is ROOT/build/web/page), as bench/run.sh runs every bench/*.rows.sh
 #        RUNS=N IDLE_SECONDS=S bench/web.rows.sh
 # Needs the page built (make web), chromium and python3-websocket; Xvfb for the native figure.
 set -euo pipefail
 
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 build=${2:-$root/build/release}
-web=$root/build/web
+web=$root/build/web/page
 runs=${RUNS:-5}
 idle_seconds=${IDLE_SECONDS:-10}
 python=/usr/bin/python3

@@ -6,7 +6,6 @@ if(TARGET vemra_window_host)
   if(NOT X11_Xfixes_FOUND)
     message(FATAL_ERROR "the window tests need libXfixes: run scripts/setup.sh")
   endif()
-  include(${CMAKE_CURRENT_LIST_DIR}/gl_driver.cmake)
 
   add_executable(window_probe ${CMAKE_CURRENT_LIST_DIR}/window_probe.cpp)
   vemra_target_defaults(window_probe)
@@ -30,16 +29,9 @@ if(TARGET vemra_window_host)
   vemra_gtest(test_window ${window_test_args} FILTER "Tones/Speaker.*" SERIAL)
 
   # vemra itself through a desktop's faults, beside the replay of the same clicks.
-  vemra_gtest(test_window_faults LABEL window TIMEOUT 180 ENVIRONMENT "${VEMRA_WINDOW_TEST_ENV}"
+  vemra_program_test(test_window_faults LABEL window
     SOURCES
       ${CMAKE_CURRENT_LIST_DIR}/window_faults_test.cpp
-      ${CMAKE_CURRENT_LIST_DIR}/x_session.cpp
       ${VEMRA_TESTS_DIR}/e2e/scenario.cpp
-      ${VEMRA_TESTS_DIR}/support/png_reader.cpp
-      ${VEMRA_TESTS_DIR}/support/unifont.cpp
-    LIBS PNG::PNG X11::X11 X11::Xfixes
-    DEFINITIONS ${VEMRA_WINDOW_TEST_DEFINITIONS}
-      VEMRA_EXE="$<TARGET_FILE:vemra>" VEMRA_REPLAY_EXE="$<TARGET_FILE:vemra-replay>"
-    DEPENDS vemra vemra-replay)
-  target_include_directories(test_window_faults PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+      ${VEMRA_TESTS_DIR}/support/unifont.cpp)
 endif()
