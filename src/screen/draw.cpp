@@ -10,6 +10,7 @@
 
 #include "screen/display.hpp"
 #include "screen/gfx.hpp"
+#include "screen/text_format.hpp"
 
 namespace vemra {
 
@@ -18,7 +19,7 @@ std::array<char, TEXT_BUF_SIZE> text_buf{};
 void format_text(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text_buf.data(), text_buf.size(), format, args);
+    format_line(text_buf.data(), text_buf.size(), format, args);
     va_end(args);
 }
 

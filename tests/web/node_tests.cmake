@@ -1,5 +1,6 @@
-# The point file reader's tests built with emscripten and run under node, so that the
-# reader gives the same numbers on the web as natively (tests/web/tests.cmake runs them).
+# The point file reader's and the screen's number formatting tests built with emscripten
+# and run under node, so that the page reads and writes the same numbers as the native
+# program (tests/web/tests.cmake runs them).
 # Included by the web project (src/platform/hosts/web/CMakeLists.txt); GoogleTest is
 # compiled from Debian's source package.
 set(VEMRA_GTEST_SOURCE /usr/src/googletest/googletest CACHE PATH "GoogleTest's source")
@@ -22,6 +23,7 @@ set(tests ${VEMRA_ROOT}/tests)
 add_executable(test_point_file_node
   ${tests}/control/point_file_test.cpp
   ${tests}/control/decimal_test.cpp
+  ${tests}/screen/text_format_test.cpp
   ${tests}/support/machine_fixture.cpp
   ${tests}/support/stdout_capture.cpp
   ${tests}/support/temp_dir.cpp
