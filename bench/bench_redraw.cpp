@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "flange.hpp"
+#include "screen/draw.hpp"
 
 namespace {
 
@@ -36,5 +37,19 @@ void BM_ShowAndHideMenu(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ShowAndHideMenu)->Unit(benchmark::kMicrosecond);
+
+// One cell of the table, 300 of which make most of a redraw: its number formatted into
+// text_buf and the label put down.
+void BM_TableCell(benchmark::State& state) {
+    bench::set_up();
+    vemra::redraw_plot(vemra::points);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        vemra::format_text("%8.3lf", vemra::points[i++ % vemra::points.size()].x);
+        vemra::draw_label(vemra::text_buf.data(), -100, 0, 14, 0, 0);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_TableCell)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -45,6 +45,12 @@ void gfx_set_line_style(std::uint16_t mask);
 void gfx_clear_screen(std::int16_t area);
 void gfx_set_text_position(std::int16_t row, std::int16_t col);
 void gfx_out_text(const char* text);
+// Text at any pixel, not only on the text grid: fills the 8n + 1 by 17 pixels from a
+// world position (rounded to a pixel as an image's corner is) in the drawing colour, then
+// writes the n characters from that corner in 8 x 16 cells as gfx_out_text does (unlit
+// pixels colour 0, a character without a glyph an empty cell), clipped to the screen.
+// The text position is left alone.
+void gfx_text_block_world(double x, double y, const char* text);
 void gfx_set_window(std::int16_t invert, double x1, double y1, double x2, double y2);
 WorldPoint gfx_pixel_to_world(std::int16_t px, std::int16_t py);
 void gfx_move_to_world(double x, double y);

@@ -1,4 +1,5 @@
 // Text on the graphics screen: 8 x 16 glyphs at the text position.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -45,6 +46,46 @@ void gfx_out_text(const char* text) {
         }
     }
     mark_dirty();
+}
+
+namespace {
+
+// Rows y .. y + 16 of the block from x: per cell 16 glyph rows and a row of the ground,
+// then the ground's column at the right; whole cells eight pixels at once.
+void text_block(long x, long y, const char* text) {
+    const auto c = static_cast<std::uint8_t>(g.text_colour);
+    const std::uint64_t ground = kSpreadBits[0xFF] * static_cast<std::uint8_t>(g.colour);
+    const long top = std::max(y, 0L), bottom = std::min(y + GLYPH_HEIGHT, static_cast<long>(SCREEN_HEIGHT - 1));
+    if (top > bottom) return;
+    std::uint8_t* const pixels = g.screen.pixels.data();
+    long cx = x;
+    for (; *text != '\0' && cx < SCREEN_WIDTH; ++text, cx += GLYPH_WIDTH) {
+        if (cx + GLYPH_WIDTH <= 0) continue;
+        const std::uint8_t* rows = glyph_rows(static_cast<unsigned char>(*text));
+        const long l = std::max(cx, 0L), r = std::min(cx + GLYPH_WIDTH, static_cast<long>(SCREEN_WIDTH));
+        for (long py = top; py <= bottom; ++py) {
+            const long row = py - y;
+            const std::uint64_t eight = row == GLYPH_HEIGHT ? ground : kSpreadBits[rows != nullptr ? rows[row] : 0u] * c;
+            std::uint8_t* out = &pixels[static_cast<std::size_t>(py * SCREEN_WIDTH + l)];
+            if (r - l == GLYPH_WIDTH) {
+                std::memcpy(out, &eight, sizeof eight);
+            } else {
+                for (long b = l; b < r; ++b) *out++ = static_cast<std::uint8_t>(eight >> (8 * (b - cx)));
+            }
+        }
+    }
+    if (*text == '\0' && cx >= 0 && cx < SCREEN_WIDTH)
+        for (long py = top; py <= bottom; ++py)
+            pixels[static_cast<std::size_t>(py * SCREEN_WIDTH + cx)] = static_cast<std::uint8_t>(ground);
+    mark_dirty();
+}
+
+}  // namespace
+
+void gfx_text_block_world(double x, double y, const char* text) {
+    const double px = world_to_px(x), py = world_to_py(y);
+    if (text != nullptr && graphics() && !std::isnan(px) && !std::isnan(py))
+        text_block(round_clamped(px), round_clamped(py), text);
 }
 
 }  // namespace pc

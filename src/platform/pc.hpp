@@ -1,5 +1,5 @@
 // The PC the program was written for, in software: mouse driver, keyboard, I/O ports,
-// clock and program exit. The graphics services are in screen/gfx.hpp.
+// clock and program exit. The graphics services are in gfx.hpp.
 #pragma once
 
 #include <cstdint>

@@ -3,13 +3,11 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdarg>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <limits>
 
 #include "screen/display.hpp"
 #include "platform/gfx.hpp"
+#include "screen/text_format.hpp"
 
 namespace vemra {
 
@@ -18,7 +16,7 @@ std::array<char, TEXT_BUF_SIZE> text_buf{};
 void format_text(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text_buf.data(), text_buf.size(), format, args);
+    format_line(text_buf.data(), text_buf.size(), format, args);
     va_end(args);
 }
 
@@ -68,35 +66,21 @@ void draw_marker_stroke(char kind, float x, float y, float size, std::int16_t co
 
 void draw_label(const char* text, double x, double y, std::int16_t colour, std::uint8_t shift_left,
                 std::uint8_t shift_up) {
-    // A label is rendered in the screen's top-left corner, lifted off as an image and put
-    // down at its world position, so it can stand anywhere, not only on the text grid.
-    // The corner is saved first and restored before the label is put down.
+    // An opaque block that can stand anywhere, not only on the text grid; its text is cut
+    // to a line of text_buf's length like every other line.
     char line[TEXT_BUF_SIZE];
-    std::snprintf(line, sizeof line, "%s", text != nullptr ? text : "");
-    const auto n = static_cast<std::int16_t>(std::strlen(line));
-    const auto w = static_cast<std::int16_t>(TEXT_CELL_WIDTH * n);
+    std::size_t length = 0;
+    for (; text != nullptr && length < TEXT_BUF_SIZE - 1 && text[length] != '\0'; ++length) line[length] = text[length];
+    line[length] = '\0';
+    const auto n = static_cast<std::int16_t>(length);
 
-    const auto size = static_cast<std::uint16_t>(pc::gfx_image_size_pixels(0, 0, w, TEXT_CELL_HEIGHT));
-    void* save_buffer = std::malloc(size);
-    void* label_buffer = std::malloc(size);
-    if (save_buffer != nullptr && label_buffer != nullptr) {
-        pc::gfx_get_image_pixels(0, 0, w, TEXT_CELL_HEIGHT, save_buffer, size);
-        pc::gfx_set_colour(0);
-        pc::gfx_rectangle_pixels(pc::GFX_FILL, 0, 0, w, TEXT_CELL_HEIGHT);
-        pc::gfx_set_text_position(1, 1);
-        pc::gfx_set_text_colour(colour);
-        pc::gfx_out_text(line);
-        pc::gfx_get_image_pixels(0, 0, w, TEXT_CELL_HEIGHT, label_buffer, size);
-        pc::gfx_put_image_pixels(0, 0, save_buffer, size, pc::GFX_COPY);
-
-        double px = x;
-        double py = y;
-        if (shift_left != 0) px = x - 4 * (n - 1) * (window_width / x_pixels);
-        if (shift_up != 0) py = y + 7 * (window_height / y_pixels);
-        pc::gfx_put_image_world(px, py, label_buffer, size, pc::GFX_COPY);
-    }
-    std::free(save_buffer);
-    std::free(label_buffer);
+    double px = x;
+    double py = y;
+    if (shift_left != 0) px = x - 4 * (n - 1) * (window_width / x_pixels);
+    if (shift_up != 0) py = y + 7 * (window_height / y_pixels);
+    pc::gfx_set_colour(0);  // the block's ground
+    pc::gfx_set_text_colour(colour);
+    pc::gfx_text_block_world(px, py, line);
 }
 
 }  // namespace vemra

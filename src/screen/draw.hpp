@@ -9,7 +9,8 @@ namespace vemra {
 inline constexpr std::size_t TEXT_BUF_SIZE = 80;
 extern std::array<char, TEXT_BUF_SIZE> text_buf;  // every label, prompt and result line
 
-// Bounded formatting into text_buf; a line that would be longer is cut at 79 characters.
+// Bounded formatting into text_buf, as snprintf for the directives format_line knows
+// (screen/text_format.hpp); a line that would be longer is cut at 79 characters.
 void format_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 void draw_text_at(const char* text, std::int16_t row, std::int16_t col, std::int16_t colour);

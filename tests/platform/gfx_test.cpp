@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -331,6 +332,68 @@ TEST_F(GfxTest, EachCharacterMovesOneCellRightAndUnknownOnesAreEmpty) {
             for (int x = 0; x < 8; ++x) ASSERT_EQ(pixel_at(cell * 8 + x, y), 0);
     EXPECT_EQ(pixel_at(0, 0), 4);   // before the text
     EXPECT_EQ(pixel_at(40, 0), 4);  // after it
+}
+
+// The block's pixels from the glyph file: the ground in the drawing colour, the cells
+// of the text over it, the screen around it as it was.
+TEST_F(GfxTest, TextBlockIsTheGroundWithTheTextOverItClippedToTheScreen) {
+    struct Case {
+        const char* name;
+        double x, y;  // world
+        const char* text;
+    };
+    const Case cases[] = {
+        {"inside", 100.3, 50.6, "Ab%"},      {"on_rounding_halves", 0, 0, "g"},
+        {"off_the_left", -325, 10, "Wxy"},   {"off_the_right", 312, 10, "Wxy"},
+        {"off_the_top", 50, 245, "gy"},      {"off_the_bottom", 50, -233, "gy"},
+        {"no_glyph", -200, -100, "\x80I\xFF"}, {"empty", 20, 20, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gfx_set_colour(4);
+        gfx_rectangle_pixels(GFX_FILL, 0, 0, 639, 479);
+        gfx_set_colour(5);
+        gfx_set_text_colour(27);  // 11: colours are four bits
+        gfx_text_block_world(c.x, c.y, c.text);
+        const long x0 = px_of(c.x), y0 = py_of(c.y), n = static_cast<long>(std::strlen(c.text));
+        for (long y = 0; y < 480; ++y)
+            for (long x = 0; x < 640; ++x) {
+                const long dx = x - x0, dy = y - y0;
+                int want = 4;
+                if (dx >= 0 && dx <= 8 * n && dy >= 0 && dy <= 16) {
+                    want = 5;
+                    if (dx < 8 * n && dy < 16) {
+                        // The font table holds the 8 x 16 glyphs of characters 0 to 127.
+                        const auto ch = static_cast<unsigned char>(c.text[dx / 8]);
+                        const std::vector<unsigned> rows = ch < 128 ? unifont_rows(ch) : std::vector<unsigned>{};
+                        want = !rows.empty() && ((rows[static_cast<std::size_t>(dy)] >> (7 - dx % 8)) & 1) ? 11 : 0;
+                    }
+                }
+                ASSERT_EQ(pixel_at(static_cast<int>(x), static_cast<int>(y)), want) << x << "," << y;
+            }
+    }
+    // Off the screen, not a number, or in text mode, it draws nothing.
+    gfx_clear_screen(0);
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const double v : {std::numeric_limits<double>::quiet_NaN(), inf, -inf, 1e300, -700.0, 700.0}) {
+        gfx_text_block_world(v, 0, "far");
+        gfx_text_block_world(0, v, "far");
+    }
+    gfx_text_block_world(0, 0, nullptr);
+    gfx_set_video_mode(TEXT_MODE);
+    gfx_text_block_world(0, 0, "text mode");
+    EXPECT_EQ(count_colour(0), 640 * 480);
+}
+
+TEST_F(GfxTest, TextBlockLeavesTheTextPosition) {
+    gfx_set_text_colour(15);
+    gfx_set_text_position(2, 3);
+    gfx_text_block_world(-300, -200, "block");
+    gfx_out_text("I");  // at row 2, column 3 still
+    const std::vector<unsigned> rows = unifont_rows('I');
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x)
+            ASSERT_EQ(pixel_at(16 + x, 16 + y), ((rows[static_cast<std::size_t>(y)] >> (7 - x)) & 1) ? 15 : 0);
 }
 
 TEST_F(GfxTest, FarOffAndNonNumericCoordinatesDoNoHarm) {

@@ -1,6 +1,6 @@
-# The point file reader's tests built with emscripten and run under node, so that the
-# reader gives the same numbers on the web as natively (the native build's
-# tests/web/tests.cmake runs them). Part of the web build when GoogleTest's source is
+# The point file reader's and the screen's number formatting tests built with emscripten
+# and run under node, so that the page reads and writes the same numbers as the native
+# program (the native build's tests/web/tests.cmake runs them). Part of the web build when GoogleTest's source is
 # there (Debian's googletest package), and not part of its default target: the page
 # itself needs no test library. `cmake --build --preset web-tests` builds them.
 set(VEMRA_GTEST_SOURCE /usr/src/googletest/googletest CACHE PATH "GoogleTest's source")
@@ -24,6 +24,7 @@ set(tests ${PROJECT_SOURCE_DIR}/tests)
 add_executable(test_point_file_node EXCLUDE_FROM_ALL
   ${tests}/control/point_file_test.cpp
   ${tests}/control/decimal_test.cpp
+  ${tests}/screen/text_format_test.cpp
   ${tests}/support/machine_fixture.cpp
   ${tests}/support/stdout_capture.cpp
   ${tests}/support/temp_dir.cpp
