@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <string_view>
 
 #include "control/tone.hpp"
 #include "geometry/circle.hpp"
@@ -97,8 +98,10 @@ void pitch_circle_command(PointTable table) {
     static constexpr const char* kPrompts[3] = {
         "Select first of three points by clicking on it",
         "Select second of three points by clicking on it",
-        "Select third of three points by clicking on it",
+        // One space more, to the second prompt's length, so that it covers all of it.
+        "Select third of three points by clicking on it ",
     };
+    static_assert(std::string_view(kPrompts[2]).size() == std::string_view(kPrompts[1]).size());
     for (int i = 0; i < 3; ++i) {
         prompt(kPrompts[i]);
         pick_point(table, x[i], y[i]);

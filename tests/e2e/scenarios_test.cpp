@@ -269,6 +269,33 @@ TEST(Scenario, ScriptThatRunsOutEndsWithStatusTwo) {
     EXPECT_NE(r.err.find("script"), std::string::npos) << r.err;
 }
 
+// The third prompt is one letter shorter than the second: written over it, it leaves
+// nothing of it. Only the second prompt's block changes, and there the third prompt
+// stands on black.
+TEST(Scenario, ThirdPitchPromptLeavesNothingOfTheSecond) {
+    const Pts pts = {{0, 0}, {10, 0}, {0, 10}};
+    const PlotMap map(pts);
+    const Outcome r = e2e::run(e2e::point_file(pts).c_str(), menu_click(7) + map.click(0, 0) + "capture second\n" +
+                                                             map.click(10, 0) + "capture third\n" + map.click(0, 10) +
+                                                             "key x\nkey esc\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string second = "Select second of three points by clicking on it";
+    const std::string third = "Select third of three points by clicking on it";
+    const auto before = r.capture("second"), after = r.capture("third");
+    ASSERT_TRUE(has_label(before, second, kPromptX, kPromptY, 15));
+    // The second prompt's block: its 8 x 16 cells, one blank column and one blank row.
+    const int x0 = e2e::px(kPromptX), y0 = e2e::py(kPromptY);
+    const int x1 = x0 + static_cast<int>(second.size()) * 8, y1 = y0 + 16;
+    EXPECT_TRUE(has_label(after, third, kPromptX, kPromptY, 15));
+    EXPECT_EQ(e2e::count_colour(after, 0, x0 + static_cast<int>(third.size()) * 8, y0, x1, y1),
+              (x1 - x0 - static_cast<int>(third.size()) * 8 + 1) * (y1 - y0 + 1));
+    int changed_outside = 0;
+    for (int y = 0; y < after.height; ++y)
+        for (int x = 0; x < after.width; ++x)
+            if ((x < x0 || x > x1 || y < y0 || y > y1) && after.at(x, y) != before.at(x, y)) ++changed_outside;
+    EXPECT_EQ(changed_outside, 0);
+}
+
 // With no points a snap pick finds nothing: the tone, and the command goes on from the
 // place a pick starts at, the frame origin, so Distance measures 0.
 TEST(Scenario, DistanceWithNoPointsToSnapTo) {
