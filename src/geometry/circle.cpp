@@ -106,28 +106,18 @@ int line_intersection(double ax1, double ay1, double ax2, double ay2, double bx1
     return 1;
 }
 
-namespace {
-
-// The construction's steps on picks of a size it handles; line_intersection's result:
-// 0 when the bisectors are exactly parallel, which leaves the centre at (0, 0).
-int construct_circle(const Picks& p, double& cx, double& cy, double& radius) {
+void circle_through_points(double x1, double y1, double x2, double y2, double x3, double y3, double& cx,
+                           double& cy, double& radius) {
+    const Picks p = scaled_picks(x1, y1, x2, y2, x3, y3);
     double p1x = 0.0, p1y = 0.0, q1x = 0.0, q1y = 0.0;
     double p2x = 0.0, p2y = 0.0, q2x = 0.0, q2y = 0.0;
     chord_bisector_points(p.x1, p.y1, p.x2, p.y2, p1x, p1y, q1x, q1y);
     chord_bisector_points(p.x2, p.y2, p.x3, p.y3, p2x, p2y, q2x, q2y);
-    const int crossed = line_intersection(p1x, p1y, q1x, q1y, p2x, p2y, q2x, q2y, cx, cy);
+    // Parallel bisectors (collinear picks) leave the centre at (0, 0); nothing to report.
+    line_intersection(p1x, p1y, q1x, q1y, p2x, p2y, q2x, q2y, cx, cy);
     const double dx = p.x1 - cx;
     const double dy = p.y1 - cy;
     radius = std::sqrt(dx * dx + dy * dy);
-    return crossed;
-}
-
-}  // namespace
-
-void circle_through_points(double x1, double y1, double x2, double y2, double x3, double y3, double& cx,
-                           double& cy, double& radius) {
-    const Picks p = scaled_picks(x1, y1, x2, y2, x3, y3);
-    construct_circle(p, cx, cy, radius);
     cx = std::ldexp(cx, -p.exponent);
     cy = std::ldexp(cy, -p.exponent);
     radius = std::ldexp(radius, -p.exponent);
@@ -146,12 +136,11 @@ bool on_one_line(double x1, double y1, double x2, double y2, double x3, double y
     // leaves room for a second rounding of each coordinate (a turned frame, a pick mapped
     // back from the plot), and still calls a triangle a circle once its height over its
     // longest side passes 16 * eps * m, a few tens of units in m's last place.
+    // Past this bound the construction's bisectors always cross: their determinant is
+    // three times the orientation to within a fifth even at the bound itself.
     constexpr double K = 8.0;
     const double eps = std::numeric_limits<double>::epsilon();
-    if (std::fabs(orientation) <= K * eps * m * (std::sqrt(bx * bx + by * by) + std::sqrt(cx * cx + cy * cy)))
-        return true;
-    double ux = 0.0, uy = 0.0, radius = 0.0;
-    return construct_circle(p, ux, uy, radius) == 0;
+    return std::fabs(orientation) <= K * eps * m * (std::sqrt(bx * bx + by * by) + std::sqrt(cx * cx + cy * cy));
 }
 
 }  // namespace vemra
