@@ -235,11 +235,11 @@ TEST_F(CircleTest, AgreesWithTheCircumcentreAtEveryScale) {
         GTEST_SKIP() << "long double cannot hold the cubes of 1e300 here";
     } else {
         std::mt19937_64 rng(20260317);
-        const long double tol = 256 * std::numeric_limits<double>::epsilon();
+        const auto tol = static_cast<long double>(256 * std::numeric_limits<double>::epsilon());
         for (int n = 0; n < 20000; ++n) {
             const std::array<double, 6> p = proper_triangle(rng, any_scale(rng));
             using L = long double;
-            const L ax = p[0], ay = p[1], bx = L(p[2]) - ax, by = L(p[3]) - ay, qx = L(p[4]) - ax, qy = L(p[5]) - ay;
+            const L ax = L(p[0]), ay = L(p[1]), bx = L(p[2]) - ax, by = L(p[3]) - ay, qx = L(p[4]) - ax, qy = L(p[5]) - ay;
             const L d = 2 * (bx * qy - by * qx), b2 = bx * bx + by * by, q2 = qx * qx + qy * qy;
             const L ux = (qy * b2 - by * q2) / d, uy = (bx * q2 - qx * b2) / d, ur = std::sqrt(ux * ux + uy * uy);
             const Circle got = through(p[0], p[1], p[2], p[3], p[4], p[5]);
