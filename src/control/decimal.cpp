@@ -135,8 +135,9 @@ double decimal_to_double(std::string_view digits, long long exponent) {
         sticky = true;
     }
 
-    // The value lies in [10^(n - 1 + exponent), 10^(n + exponent)).
-    const auto n = static_cast<long long>(digits.size()) + (sticky ? 1 : 0);
+    // The value lies in [10^(n - 1 + exponent), 10^(n + exponent)): the digits dropped
+    // beyond the kept n add less than one unit of the last kept one.
+    const auto n = static_cast<long long>(digits.size());
     if (n - 1 + exponent > 308) return INF;  // 1e309 is beyond the largest double
     if (n + exponent < -324) return 0.0;     // below 1e-324, under half the smallest subnormal
 

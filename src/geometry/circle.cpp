@@ -3,6 +3,7 @@
 // the line through the two apexes of the equilateral triangles on its chord.
 #include "geometry/circle.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -11,6 +12,29 @@
 namespace vemra {
 
 namespace {
+
+// Picks of every size run through the construction at a size where its squares and
+// cubes stay normal numbers: scaled by a power of two, which is exact, and the answer
+// scaled back. Magnitudes up to 2^256 either way run unscaled, bit for bit as always:
+// there even the far centre of the flattest circle that on_one_line lets through, times
+// the chord's square, stays below 2^900, and the shortest chord it lets through above
+// 2^-310, whose square is still normal.
+constexpr int UNSCALED_EXPONENT = 256;
+
+struct Picks {
+    double x1, y1, x2, y2, x3, y3;
+    int exponent;  // the picks are the given ones times 2^exponent
+};
+
+Picks scaled_picks(double x1, double y1, double x2, double y2, double x3, double y3) {
+    const double m = std::max({std::fabs(x1), std::fabs(y1), std::fabs(x2), std::fabs(y2), std::fabs(x3),
+                               std::fabs(y3)});
+    int e = 0;
+    if (std::isfinite(m) && m != 0.0) std::frexp(m, &e);  // m = f * 2^e, 0.5 <= f < 1
+    const int s = e > UNSCALED_EXPONENT || e < -UNSCALED_EXPONENT ? -e : 0;
+    return {std::ldexp(x1, s), std::ldexp(y1, s), std::ldexp(x2, s), std::ldexp(y2, s),
+            std::ldexp(x3, s), std::ldexp(y3, s), s};
+}
 
 // n / d with the IEEE result for d == 0 (NaN for 0/0, a signed infinity otherwise),
 // worked out without dividing: a zero-length chord brings 0/0 here, and the language
@@ -84,15 +108,39 @@ int line_intersection(double ax1, double ay1, double ax2, double ay2, double bx1
 
 void circle_through_points(double x1, double y1, double x2, double y2, double x3, double y3, double& cx,
                            double& cy, double& radius) {
+    const Picks p = scaled_picks(x1, y1, x2, y2, x3, y3);
     double p1x = 0.0, p1y = 0.0, q1x = 0.0, q1y = 0.0;
     double p2x = 0.0, p2y = 0.0, q2x = 0.0, q2y = 0.0;
-    chord_bisector_points(x1, y1, x2, y2, p1x, p1y, q1x, q1y);
-    chord_bisector_points(x2, y2, x3, y3, p2x, p2y, q2x, q2y);
+    chord_bisector_points(p.x1, p.y1, p.x2, p.y2, p1x, p1y, q1x, q1y);
+    chord_bisector_points(p.x2, p.y2, p.x3, p.y3, p2x, p2y, q2x, q2y);
     // Parallel bisectors (collinear picks) leave the centre at (0, 0); nothing to report.
     line_intersection(p1x, p1y, q1x, q1y, p2x, p2y, q2x, q2y, cx, cy);
-    const double dx = x1 - cx;
-    const double dy = y1 - cy;
+    const double dx = p.x1 - cx;
+    const double dy = p.y1 - cy;
     radius = std::sqrt(dx * dx + dy * dy);
+    cx = std::ldexp(cx, -p.exponent);
+    cy = std::ldexp(cy, -p.exponent);
+    radius = std::ldexp(radius, -p.exponent);
+}
+
+bool on_one_line(double x1, double y1, double x2, double y2, double x3, double y3, double carried) {
+    const Picks p = scaled_picks(x1, y1, x2, y2, x3, y3);
+    const double bx = p.x2 - p.x1, by = p.y2 - p.y1, cx = p.x3 - p.x1, cy = p.y3 - p.y1;
+    const double orientation = bx * cy - by * cx;  // twice the triangle's signed area
+    const double m = std::max({std::fabs(p.x1), std::fabs(p.y1), std::fabs(p.x2), std::fabs(p.y2),
+                               std::fabs(p.x3), std::fabs(p.y3), std::ldexp(std::fabs(carried), p.exponent)});
+    // Each coordinate is the nearest double to what was meant, within m * eps / 2. That
+    // moves the orientation by up to sqrt(2) * eps * m * (|b - a| + |c - a|), and working it
+    // out adds up to 1.5 * eps * |b - a| * |c - a|, which is at most 2.2 * eps * m * (|b - a|
+    // + |c - a|): exactly collinear intended points stay within 3.6 of those units. k = 8
+    // leaves room for a second rounding of each coordinate (a turned frame, a pick mapped
+    // back from the plot), and still calls a triangle a circle once its height over its
+    // longest side passes 16 * eps * m, a few tens of units in m's last place.
+    // Past this bound the construction's bisectors always cross: their determinant is
+    // three times the orientation to within a fifth even at the bound itself.
+    constexpr double K = 8.0;
+    const double eps = std::numeric_limits<double>::epsilon();
+    return std::fabs(orientation) <= K * eps * m * (std::sqrt(bx * bx + by * by) + std::sqrt(cx * cx + cy * cy));
 }
 
 }  // namespace vemra

@@ -25,6 +25,33 @@ std::size_t rows_in(std::size_t table_size) {
     return std::min(static_cast<std::size_t>(point_count), table_size);
 }
 
+// sqrt(dx^2 + dy^2) as written wherever both squares are normal numbers (or exact
+// zeros) and their sum is finite. Where a square overflows, or falls below the normal
+// numbers and loses digits, hypot, which scales, gives the length that fits.
+double length_of(double dx, double dy) {
+    const double dx2 = dx * dx;
+    const double dy2 = dy * dy;
+    const double sum = dx2 + dy2;
+    if ((dx == 0.0 || std::isnormal(dx2)) && (dy == 0.0 || std::isnormal(dy2)) && std::isfinite(sum))
+        return std::sqrt(sum);
+    return std::hypot(dx, dy);
+}
+
+// a - b went past the largest double although both are finite.
+bool overflowed(double difference, double a, double b) {
+    return std::isinf(difference) && std::isfinite(a) && std::isfinite(b);
+}
+
+// (a - b) / 2, which is finite for any two finite numbers.
+double half_difference(double a, double b) { return a * 0.5 - b * 0.5; }
+
+struct Turn {
+    double cos_a, sin_a;
+    explicit Turn(double angle) : cos_a(std::cos(angle * rad_per_deg)), sin_a(std::sin(angle * rad_per_deg)) {}
+    double x(double px, double py) const { return cos_a * px + sin_a * py; }
+    double y(double px, double py) const { return -sin_a * px + cos_a * py; }
+};
+
 }  // namespace
 
 void copy_points(PointTable src, PointTable dst) {
@@ -44,7 +71,7 @@ void polar_points(PointTable table) {
     const std::size_t n = rows_in(table.size());
     for (std::size_t i = 0; i < n; ++i) {
         PointRec& p = table[i];
-        p.r = std::sqrt(p.x * p.x + p.y * p.y);
+        p.r = length_of(p.x, p.y);
         // atan2(0, -0.0) would give 180; the origin's angle is 0 whichever zero it is.
         if (p.y != 0.0 || p.x != 0.0) {
             p.ang = std::atan2(p.y, p.x) * deg_per_rad;
@@ -55,13 +82,12 @@ void polar_points(PointTable table) {
 }
 
 void rotate_points(PointTable table, double angle) {
-    const double cos_a = std::cos(angle * rad_per_deg);
-    const double sin_a = std::sin(angle * rad_per_deg);
+    const Turn turn(angle);
     const std::size_t n = rows_in(table.size());
     for (std::size_t i = 0; i < n; ++i) {
         PointRec& p = table[i];
-        const double x = cos_a * p.x + sin_a * p.y;
-        const double y = -sin_a * p.x + cos_a * p.y;
+        const double x = turn.x(p.x, p.y);
+        const double y = turn.y(p.x, p.y);
         p.x = x;
         p.y = y;
     }
@@ -69,18 +95,33 @@ void rotate_points(PointTable table, double angle) {
 
 void align_points(PointTable src, double ox, double oy, double ax, double ay, PointTable dst) {
     translate_points(src, ox, oy, scratch_points);
-    const double ddy = ay - oy;
-    const double ddx = ax - ox;
+    double ddy = ay - oy;
+    double ddx = ax - ox;
+    // The same direction from the halves where a difference is past the largest double.
+    if (overflowed(ddy, ay, oy) || overflowed(ddx, ax, ox)) {
+        ddy = half_difference(ay, oy);
+        ddx = half_difference(ax, ox);
+    }
     double theta = 0.0;
     if (ddy != 0.0 || ddx != 0.0) theta = std::atan2(ddy, ddx) * deg_per_rad;
     rotate_points(scratch_points, theta);
+    // A row whose translation went past the largest double holds an infinity, which the
+    // turn makes NaN (inf * 0 for a turn by 0, inf - inf for others). Turned from the
+    // halves of its differences instead, it is infinite only where it really lies past
+    // the largest double; a turn by 0 then only translates.
+    const Turn turn(theta);
+    const std::size_t n = rows_in(std::min(src.size(), scratch_points.size()));
+    for (std::size_t i = 0; i < n; ++i) {
+        const PointRec& p = src[i];
+        if (!overflowed(p.x - ox, p.x, ox) && !overflowed(p.y - oy, p.y, oy)) continue;
+        const double hx = half_difference(p.x, ox);
+        const double hy = half_difference(p.y, oy);
+        scratch_points[i].x = turn.x(hx, hy) * 2.0;
+        scratch_points[i].y = turn.y(hx, hy) * 2.0;
+    }
     copy_points(scratch_points, dst);
 }
 
-double point_distance(double x1, double y1, double x2, double y2) {
-    const double dx = x2 - x1;
-    const double dy = y2 - y1;
-    return std::sqrt(dx * dx + dy * dy);
-}
+double point_distance(double x1, double y1, double x2, double y2) { return length_of(x2 - x1, y2 - y1); }
 
 }  // namespace vemra

@@ -1,6 +1,9 @@
 #include "interaction/commands.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <string_view>
 
 #include "control/tone.hpp"
 #include "geometry/circle.hpp"
@@ -39,24 +42,23 @@ void press_a_key() {
 
 bool same_pick(const double (&x)[3], const double (&y)[3], int i, int j) { return x[i] == x[j] && y[i] == y[j]; }
 
-// On one line: the orientation determinant of the three picks comes out exactly 0, or
-// the construction's two bisectors come out exactly parallel, so that it has no crossing
-// to give (it then reports the frame origin, which is no centre). Three picks that are
-// merely nearly straight have a centre far away and are a circle like any other.
-bool on_one_line(const double (&x)[3], const double (&y)[3]) {
-    if ((x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]) == 0.0) return true;
-    double p1x = 0.0, p1y = 0.0, q1x = 0.0, q1y = 0.0, p2x = 0.0, p2y = 0.0, q2x = 0.0, q2y = 0.0;
-    chord_bisector_points(x[0], y[0], x[1], y[1], p1x, p1y, q1x, q1y);
-    chord_bisector_points(x[1], y[1], x[2], y[2], p2x, p2y, q2x, q2y);
-    double cx = 0.0, cy = 0.0;
-    return line_intersection(p1x, p1y, q1x, q1y, p2x, p2y, q2x, q2y, cx, cy) == 0;
+// The largest finite magnitude of the coordinates as read: every pick in any frame is
+// worked out from them and carries their rounding.
+double magnitude_as_read() {
+    double m = 0.0;
+    const auto rows = static_cast<std::size_t>(std::clamp<long>(point_count, 0, MAX_POINTS));
+    for (std::size_t i = 0; i < rows; ++i)
+        for (const double v : {raw_points[i].x, raw_points[i].y})
+            if (std::isfinite(v)) m = std::max(m, std::fabs(v));
+    return m;
 }
 
 // Why three picks give no circle, or nullptr when they give one.
 const char* no_circle_reason(const double (&x)[3], const double (&y)[3]) {
     if (same_pick(x, y, 0, 1) || same_pick(x, y, 1, 2) || same_pick(x, y, 0, 2))
         return "No circle: a point was picked twice";
-    if (on_one_line(x, y)) return "No circle: the three points lie on one line";
+    if (on_one_line(x[0], y[0], x[1], y[1], x[2], y[2], magnitude_as_read()))
+        return "No circle: the three points lie on one line";
     return nullptr;
 }
 
@@ -96,8 +98,10 @@ void pitch_circle_command(PointTable table) {
     static constexpr const char* kPrompts[3] = {
         "Select first of three points by clicking on it",
         "Select second of three points by clicking on it",
-        "Select third of three points by clicking on it",
+        // One space more, to the second prompt's length, so that it covers all of it.
+        "Select third of three points by clicking on it ",
     };
+    static_assert(std::string_view(kPrompts[2]).size() == std::string_view(kPrompts[1]).size());
     for (int i = 0; i < 3; ++i) {
         prompt(kPrompts[i]);
         pick_point(table, x[i], y[i]);

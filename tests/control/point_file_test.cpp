@@ -470,6 +470,9 @@ const NumberCase NUMBER_CASES[] = {
     {"1e400", INF},
     {"-1e400", -INF},
     {"1e99999999999999999999999", INF},
+    // Exponents past what a 64-bit integer holds, 2^64 and -(2^63 + 1): still far out of range.
+    {"1e18446744073709551616", INF},
+    {"1e-9223372036854775809", 0},
     {"0.000001e-400", 0},
     {"-1e-400", -0.0},
     {"100000e-330", 0},  // 1e-325, below half the smallest double

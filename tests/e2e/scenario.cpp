@@ -92,6 +92,38 @@ testing::AssertionResult has_text_at_cell(const testing_support::RgbImage& img, 
     return check_glyphs(img, text, (col - 1) * 8, (row - 1) * 16, colour, false);
 }
 
+testing::AssertionResult has_label_start(const testing_support::RgbImage& img, const std::string& text,
+                                         std::size_t chars, double x, double y, int colour) {
+    return check_glyphs(img, text.substr(0, chars), px(x), py(y), colour, false);
+}
+
+bool shows_text_anywhere(const testing_support::RgbImage& img, const std::string& text) {
+    const int width = static_cast<int>(text.size()) * 8;
+    const std::uint32_t paper = colour_rgb(0);
+    for (int y0 = 0; y0 + 16 <= img.height; ++y0)
+        for (int x0 = 0; x0 + width <= img.width; ++x0) {
+            std::uint32_t ink = paper;
+            bool found = true;
+            for (int y = 0; y < 16 && found; ++y)
+                for (int x = 0; x < width && found; ++x) {
+                    const auto c = static_cast<unsigned char>(text[static_cast<std::size_t>(x / 8)]);
+                    const std::vector<unsigned>& rows = testing_support::unifont_rows(c);
+                    const bool on = !rows.empty() && ((rows[static_cast<std::size_t>(y)] >> (7 - x % 8)) & 1u);
+                    const std::uint32_t got = img.at(x0 + x, y0 + y);
+                    if (!on) {
+                        found = got == paper;
+                    } else if (ink == paper) {
+                        ink = got;
+                        found = got != paper;
+                    } else {
+                        found = got == ink;
+                    }
+                }
+            if (found) return true;
+        }
+    return false;
+}
+
 int count_colour(const testing_support::RgbImage& img, int colour, int x0, int y0, int x1, int y1) {
     int n = 0;
     const std::uint32_t c = colour_rgb(colour);

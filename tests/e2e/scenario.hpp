@@ -47,6 +47,12 @@ testing::AssertionResult has_label(const testing_support::RgbImage& img, const s
 // Glyphs on the text grid at (row, col), as the menu draws them (no extra column or row).
 testing::AssertionResult has_text_at_cell(const testing_support::RgbImage& img, const std::string& text, int row,
                                           int col, int colour);
+// The first `chars` characters of a label whose later part lies under another label or
+// off the screen: their glyphs only, no blank column or row checked around them.
+testing::AssertionResult has_label_start(const testing_support::RgbImage& img, const std::string& text,
+                                         std::size_t chars, double x, double y, int colour);
+// Whether the glyphs of `text`, in any one colour on colour 0, stand anywhere on the screen.
+bool shows_text_anywhere(const testing_support::RgbImage& img, const std::string& text);
 int count_colour(const testing_support::RgbImage& img, int colour, int x0 = 0, int y0 = 0, int x1 = 639,
                  int y1 = 479);
 bool same_pixels(const testing_support::RgbImage& a, const testing_support::RgbImage& b);

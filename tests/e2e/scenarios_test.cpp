@@ -4,16 +4,20 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "scenario.hpp"
 
 namespace {
 
 using e2e::has_label;
+using e2e::has_label_start;
 using e2e::has_table_row;
 using e2e::has_text_at_cell;
 using e2e::menu_click;
@@ -263,6 +267,169 @@ TEST(Scenario, ScriptThatRunsOutEndsWithStatusTwo) {
     const Outcome r = e2e::run(e2e::point_file({{1, 1}}).c_str(), menu_click(6));
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("script"), std::string::npos) << r.err;
+}
+
+// The third prompt is one letter shorter than the second: written over it, it leaves
+// nothing of it. Only the second prompt's block changes, and there the third prompt
+// stands on black.
+TEST(Scenario, ThirdPitchPromptLeavesNothingOfTheSecond) {
+    const Pts pts = {{0, 0}, {10, 0}, {0, 10}};
+    const PlotMap map(pts);
+    const Outcome r = e2e::run(e2e::point_file(pts).c_str(), menu_click(7) + map.click(0, 0) + "capture second\n" +
+                                                             map.click(10, 0) + "capture third\n" + map.click(0, 10) +
+                                                             "key x\nkey esc\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string second = "Select second of three points by clicking on it";
+    const std::string third = "Select third of three points by clicking on it";
+    const auto before = r.capture("second"), after = r.capture("third");
+    ASSERT_TRUE(has_label(before, second, kPromptX, kPromptY, 15));
+    // The second prompt's block: its 8 x 16 cells, one blank column and one blank row.
+    const int x0 = e2e::px(kPromptX), y0 = e2e::py(kPromptY);
+    const int x1 = x0 + static_cast<int>(second.size()) * 8, y1 = y0 + 16;
+    EXPECT_TRUE(has_label(after, third, kPromptX, kPromptY, 15));
+    EXPECT_EQ(e2e::count_colour(after, 0, x0 + static_cast<int>(third.size()) * 8, y0, x1, y1),
+              (x1 - x0 - static_cast<int>(third.size()) * 8 + 1) * (y1 - y0 + 1));
+    int changed_outside = 0;
+    for (int y = 0; y < after.height; ++y)
+        for (int x = 0; x < after.width; ++x)
+            if ((x < x0 || x > x1 || y < y0 || y > y1) && after.at(x, y) != before.at(x, y)) ++changed_outside;
+    EXPECT_EQ(changed_outside, 0);
+}
+
+// With no points a snap pick finds nothing: the tone, and the command goes on from the
+// place a pick starts at, the frame origin, so Distance measures 0.
+TEST(Scenario, DistanceWithNoPointsToSnapTo) {
+    const Outcome r = e2e::run(e2e::point_file({}).c_str(), menu_click(6) + "click 300 300\nclick 200 200\n"
+                                                                         "capture result\nkey a\nkey esc\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.tones, (std::vector<std::string>{kErrorTone, kErrorTone}));
+    EXPECT_TRUE(has_label(r.capture("result"), "Distance =    0.000", kResultX, kResultY, 14));
+    EXPECT_TRUE(has_label(r.capture("result"), kPressKey, kPromptX, kPromptY, 15));
+}
+
+// ---- coordinates near the ends of the range ----
+
+// A number as the table and the result lines print it, cut to their 80-character buffer.
+__attribute__((format(printf, 1, 2))) std::string printed(const char* format, ...) {
+    char buf[80];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buf, sizeof buf, format, args);
+    va_end(args);
+    return buf;
+}
+
+// Lengths whose squares are past the largest double are shown as the numbers they are:
+// r of a point at 1.7e308 (the table's r column shows its first 10 characters before
+// the ang column covers the rest), and the distance 1e200 (the first 70 characters of
+// the line are on the screen).
+TEST(Scenario, LengthsWhoseSquaresArePastTheLargestDouble) {
+    const Outcome table = e2e::run(e2e::point_file({{1.7e308, 0}, {0, 1}}).c_str(), "capture plot\nkey esc\n");
+    ASSERT_EQ(table.status, 0) << table.err;
+    const auto plot = table.capture("plot");
+    EXPECT_TRUE(has_label_start(plot, printed("%8.3f", 1.7e308), 10, 160, 210, 5));
+    EXPECT_FALSE(e2e::shows_text_anywhere(plot, "inf"));
+
+    const Pts pts = {{1e200, 0}, {0, 0}};
+    const PlotMap map(pts);
+    const Outcome d = e2e::run(e2e::point_file(pts).c_str(),
+                               menu_click(6) + map.click(1e200, 0) + map.click(0, 0) + "capture result\nkey a\nkey esc\n");
+    ASSERT_EQ(d.status, 0) << d.err;
+    const auto result = d.capture("result");
+    EXPECT_TRUE(has_label_start(result, printed("Distance = %8.3f", 1e200), 70, kResultX, kResultY, 14));
+    EXPECT_FALSE(e2e::shows_text_anywhere(result, "inf"));
+}
+
+// Align whose translation takes a point past the largest double: that coordinate is
+// shown as inf (it is past what a double holds), the others as what they are, and
+// nothing as nan. The points span more than the largest double, so the data box's ends
+// land on the inner box's edges, which is where the clicks go.
+TEST(Scenario, AlignPastTheLargestDouble) {
+    // Along the x axis: a turn by 0, which only translates.
+    const Outcome flat = e2e::run(e2e::point_file({{-1.7e308, 0}, {1.7e308, 0}}).c_str(),
+                                  menu_click(4) + "click " + std::to_string(e2e::px(-272)) + " " +
+                                      std::to_string(e2e::py(-89)) + "\nclick " + std::to_string(e2e::px(-48)) + " " +
+                                      std::to_string(e2e::py(-89)) + "\ncapture after\nkey esc\n");
+    ASSERT_EQ(flat.status, 0) << flat.err;
+    const double inf = std::numeric_limits<double>::infinity();
+    const auto after = flat.capture("after");
+    EXPECT_TRUE(has_table_row(after, {1, 0, 0, 0, 0}));
+    EXPECT_TRUE(has_table_row(after, {2, inf, 0, inf, 0}));
+    EXPECT_FALSE(e2e::shows_text_anywhere(after, "nan"));
+
+    // Origin (-1e308, 0), alignment point (1e308, 1e308): the direction is atan(1/2),
+    // although the x difference, 2e308, is past the largest double. The point (1e308, 0)
+    // is 2e308 from the origin, at -atan(1/2) in the new frame: x = 4e308 / sqrt(5) and
+    // y = -2e308 / sqrt(5) are doubles again.
+    const Outcome turned = e2e::run(e2e::point_file({{-1e308, 0}, {1e308, 1e308}, {1e308, 0}}).c_str(),
+                                    menu_click(4) + "click " + std::to_string(e2e::px(-272)) + " " +
+                                        std::to_string(e2e::py(-89)) + "\nclick " + std::to_string(e2e::px(-48)) +
+                                        " " + std::to_string(e2e::py(79)) + "\ncapture after\nkey esc\n");
+    ASSERT_EQ(turned.status, 0) << turned.err;
+    const auto t = turned.capture("after");
+    const long double root5 = std::sqrt(5.0L);
+    char digits[400];
+    std::snprintf(digits, sizeof digits, "%.3Lf", 4e308L / root5);
+    EXPECT_TRUE(has_label_start(t, digits, 8, 20, 210 - 32, 4)) << digits;
+    std::snprintf(digits, sizeof digits, "%.3Lf", -2e308L / root5);
+    EXPECT_TRUE(has_label_start(t, digits, 8, 90, 210 - 32, 1)) << digits;
+    EXPECT_TRUE(has_label(t, printed("%9.4f", -std::atan(0.5) * 180 / std::acos(-1.0)), 245, 210 - 32, 7));
+    EXPECT_TRUE(has_table_row(t, {1, 0, 0, 0, 0}));
+    EXPECT_FALSE(e2e::shows_text_anywhere(t, "nan"));
+}
+
+// Holes typed with two decimals on one line, measured after Reference to a hole beside
+// them: the picks are small numbers now, but they carry the rounding of the typed ones,
+// near 1000, and lie on one line within it.
+TEST(Scenario, PitchCircleOnTypedPointsOnOneLineAfterReference) {
+    const Pts pts = {{1005.20, 493.50}, {1007.27, 491.14}, {1009.34, 488.78}, {1004.77, 493.66}};
+    Pts moved;
+    for (const auto& p : pts) moved.push_back({p[0] - pts[3][0], p[1] - pts[3][1]});
+    const PlotMap map(pts), moved_map(moved);
+    const Outcome r = e2e::run(e2e::point_file(pts).c_str(),
+                               menu_click(3) + map.click(pts[3][0], pts[3][1]) + menu_click(7) +
+                                   moved_map.click(moved[0][0], moved[0][1]) + moved_map.click(moved[1][0], moved[1][1]) +
+                                   moved_map.click(moved[2][0], moved[2][1]) + "capture result\nkey x\nkey esc\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.tones, std::vector<std::string>{kErrorTone});
+    EXPECT_TRUE(has_label(r.capture("result"), "No circle: the three points lie on one line", kResultX, kResultY, 14));
+}
+
+// Three picks that are flat but far from one line within rounding make a circle: radius
+// 5e8 (to the 9 digits the construction keeps for so flat a triangle).
+TEST(Scenario, PitchCircleOnFlatPicks) {
+    const Pts pts = {{0, 0}, {1000, 0.001}, {2000, 0}};
+    const PlotMap map(pts);
+    const Outcome r = e2e::run(e2e::point_file(pts).c_str(), menu_click(7) + map.click(0, 0) + map.click(1000, 0.001) +
+                                                             map.click(2000, 0) + "capture result\nkey x\nkey esc\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.tones.empty());
+    const auto result = r.capture("result");
+    EXPECT_TRUE(has_label_start(result, "Circle radius = 500000000", 25, kResultX, kResultY - 16, 14) ||
+                has_label_start(result, "Circle radius = 499999999", 25, kResultX, kResultY - 16, 14));
+    EXPECT_TRUE(has_label(result, " 4:", -10, 210 - 48, 2));
+}
+
+// Pitch circle on a right triangle at 1e300 and at 1e-300: the circle, its radius
+// (1e300 to 13 digits; shown as 0.000 for 1e-300) and the centre's row, and no nan.
+TEST(Scenario, PitchCircleAtTheEndsOfTheRange) {
+    for (const double s : {1e300, 1e-300}) {
+        const Pts pts = {{s, 0}, {0, s}, {-s, 0}};
+        const PlotMap map(pts);
+        const Outcome r = e2e::run(e2e::point_file(pts).c_str(), menu_click(7) + map.click(s, 0) + map.click(0, s) +
+                                                                 map.click(-s, 0) + "capture result\nkey x\nkey esc\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(r.tones.empty()) << s;
+        const auto result = r.capture("result");
+        EXPECT_FALSE(e2e::shows_text_anywhere(result, "nan")) << s;
+        EXPECT_TRUE(has_label(result, " 4:", -10, 210 - 48, 2)) << s;
+        if (s > 1) {
+            EXPECT_TRUE(has_label_start(result, "Circle radius = 1000000000000", 29, kResultX, kResultY - 16, 14) ||
+                        has_label_start(result, "Circle radius = 9999999999999", 29, kResultX, kResultY - 16, 14));
+        } else {
+            EXPECT_TRUE(has_label(result, "Circle radius =    0.000", kResultX, kResultY - 16, 14));
+        }
+    }
 }
 
 }  // namespace

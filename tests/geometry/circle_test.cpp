@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -191,6 +192,199 @@ TEST_F(CircleTest, AgreesWithTheCircumcentreOnRandomTriples) {
     }
     std::printf("worst centre or radius error over 10000 triples: %.3g of the radius\n", worst);
     RecordProperty("worst_relative_error", std::to_string(worst));
+}
+
+// A triangle with its corners at least 30 degrees apart along its circle, centred
+// within two radii of the origin: the radius is drawn from [scale / 2, scale).
+std::array<double, 6> proper_triangle(std::mt19937_64& rng, double scale) {
+    std::uniform_real_distribution<double> unit(0, 1);
+    const double r = scale * (0.5 + 0.5 * unit(rng));
+    const double cx = (2 * unit(rng) - 1) * 2 * r, cy = (2 * unit(rng) - 1) * 2 * r;
+    std::array<double, 3> a;
+    do {
+        for (double& t : a) t = 360 * unit(rng);
+    } while ([&] {
+        for (std::size_t i = 0; i < 3; ++i) {
+            double gap = std::fabs(a[i] - a[(i + 1) % 3]);
+            if (std::min(gap, 360 - gap) < 30) return true;
+        }
+        return false;
+    }());
+    std::array<double, 6> p;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const double t = a[i] * std::acos(-1.0) / 180;
+        p[2 * i] = cx + r * std::cos(t);
+        p[2 * i + 1] = cy + r * std::sin(t);
+    }
+    return p;
+}
+
+// A scale from 1e-300 to 1e300, evenly spread over the exponents.
+double any_scale(std::mt19937_64& rng) { return std::pow(10.0, std::uniform_real_distribution<double>(-300, 300)(rng)); }
+
+// Triangles from 1e-300 to 1e300 across: the centre within 256 eps of the radius from
+// the circumcentre, and so the radius, against a long double reference worked out
+// relative to the first point (its exponent range holds the squares and cubes).
+TEST_F(CircleTest, AgreesWithTheCircumcentreAtEveryScale) {
+    if constexpr (LDBL_MAX_EXP < 4 * DBL_MAX_EXP) {
+        GTEST_SKIP() << "long double cannot hold the cubes of 1e300 here";
+    } else {
+        std::mt19937_64 rng(20260317);
+        const auto tol = static_cast<long double>(256 * std::numeric_limits<double>::epsilon());
+        for (int n = 0; n < 20000; ++n) {
+            const std::array<double, 6> p = proper_triangle(rng, any_scale(rng));
+            using L = long double;
+            const L ax = L(p[0]), ay = L(p[1]), bx = L(p[2]) - ax, by = L(p[3]) - ay, qx = L(p[4]) - ax, qy = L(p[5]) - ay;
+            const L d = 2 * (bx * qy - by * qx), b2 = bx * bx + by * by, q2 = qx * qx + qy * qy;
+            const L ux = (qy * b2 - by * q2) / d, uy = (bx * q2 - qx * b2) / d, ur = std::sqrt(ux * ux + uy * uy);
+            const Circle got = through(p[0], p[1], p[2], p[3], p[4], p[5]);
+            const L err = std::hypot(L(got.cx) - (ax + ux), L(got.cy) - (ay + uy)) / ur;
+            ASSERT_LE(err, tol) << "triple " << n << ": (" << p[0] << ", " << p[1] << ") (" << p[2] << ", " << p[3]
+                                << ") (" << p[4] << ", " << p[5] << ")";
+            ASSERT_LE(std::fabs(L(got.radius) - ur) / ur, tol) << "triple " << n;
+        }
+    }
+}
+
+// Up to 2^256 either way the construction runs on the picks as they are: the circle is
+// the one its steps give, bit for bit.
+TEST_F(CircleTest, OrdinaryMagnitudesRunUnscaled) {
+    std::mt19937_64 rng(7);
+    for (int n = 0; n < 2000; ++n) {
+        const double scale = std::pow(10.0, std::uniform_real_distribution<double>(-70, 70)(rng));
+        const std::array<double, 6> p = proper_triangle(rng, scale);
+        double p1x, p1y, q1x, q1y, p2x, p2y, q2x, q2y, cx = 0, cy = 0;
+        vemra::chord_bisector_points(p[0], p[1], p[2], p[3], p1x, p1y, q1x, q1y);
+        vemra::chord_bisector_points(p[2], p[3], p[4], p[5], p2x, p2y, q2x, q2y);
+        vemra::line_intersection(p1x, p1y, q1x, q1y, p2x, p2y, q2x, q2y, cx, cy);
+        const Circle got = through(p[0], p[1], p[2], p[3], p[4], p[5]);
+        ASSERT_EQ(got.cx, cx) << n;
+        ASSERT_EQ(got.cy, cy) << n;
+        ASSERT_EQ(got.radius, std::sqrt((p[0] - cx) * (p[0] - cx) + (p[1] - cy) * (p[1] - cy))) << n;
+    }
+}
+
+// ---- on one line, as far as the picks' rounding can tell ----
+
+struct LineCase {
+    const char* name;
+    std::array<double, 6> pts;
+    double carried;
+    bool on_one_line;
+};
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
+class OnOneLine : public CircleTest, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(OnOneLine, InEveryOrder) {
+    const LineCase& c = GetParam();
+    std::array<int, 3> order{0, 1, 2};
+    do {
+        const auto& p = c.pts;
+        const auto i = static_cast<std::size_t>(order[0]), j = static_cast<std::size_t>(order[1]),
+                   k = static_cast<std::size_t>(order[2]);
+        EXPECT_EQ(vemra::on_one_line(p[2 * i], p[2 * i + 1], p[2 * j], p[2 * j + 1], p[2 * k], p[2 * k + 1], c.carried),
+                  c.on_one_line)
+            << "order " << i << j << k;
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
+const LineCase LINE_CASES[] = {
+    {"Horizontal", {2, 3, 5, 3, 9, 3}, 0, true},
+    {"EvenlySpacedTwoDecimals", {0.7, 0.1, 1.9, 0.4, 3.1, 0.7}, 0, true},
+    {"EvenlySpacedOtherWay", {2.6, -7.7, 2.2, -6.5, 1.0, -2.9}, 0, true},
+    {"OnALineAtHugeScale", {1e300, 2e300, 2e300, 4e300, 3e300, 6e300}, 0, true},
+    {"OnALineAtTinyScale", {1e-300, -2e-300, 2e-300, -4e-300, 3e-300, -6e-300}, 0, true},
+    // Off the line by 0.001 over 2000: the circle of radius 5e8.
+    {"FlatButACircle", {0, 0, 1000, 0.001, 2000, 0}, 0, false},
+    {"RightTriangleAtHugeScale", {1e300, 0, 0, 1e300, -1e300, 0}, 0, false},
+    {"RightTriangleAtTinyScale", {1e-300, 0, 0, 1e-300, -1e-300, 0}, 0, false},
+    // Worked out from coordinates near 1e6 (after a change of frame): a triangle of 1e-3
+    // stands far above their rounding, one of 1e-12 does not.
+    {"SmallTriangleFromLargeCoordinates", {0, 0, 1e-3, 0, 0, 1e-3}, 1e6, false},
+    {"RoundingFromLargeCoordinates", {0, 0, 1e-12, 0, 0, 1e-12}, 1e6, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Triples, OnOneLine, ::testing::ValuesIn(LINE_CASES), testing_support::CaseName{});
+
+TEST_F(CircleTest, FlatPicksMakeTheirCircle) {
+    const Circle got = through(0, 0, 1000, 0.001, 2000, 0);
+    EXPECT_NEAR(got.cx, 1000, 1e-9 * 5e8);
+    EXPECT_NEAR(got.cy, -(5e8 - 0.0005), 1e-9 * 5e8);
+    EXPECT_NEAR(got.radius, 5e8 + 0.0005, 1e-9 * 5e8);
+}
+
+// Three points evenly spaced on a line, each coordinate typed with two decimals (and so
+// read as the nearest double), picked in any order: on one line, also after the frame
+// origin has moved to another typed point near them, as Reference does, and after the
+// axes have turned about it, as Align does.
+TEST_F(CircleTest, EvenlySpacedTypedPointsLieOnOneLine) {
+    std::mt19937_64 rng(20260318);
+    const auto typed = [&](long lo, long hi) {
+        return std::uniform_int_distribution<long>(lo, hi)(rng);
+    };
+    int failures = 0;
+    for (int n = 0; n < 200000 && failures < 5; ++n) {
+        const long reach = n % 2 == 0 ? 1000'00 : 10'00;  // in hundredths
+        const long ax = typed(-reach, reach), ay = typed(-reach, reach);
+        const long sx = typed(-20'00, 20'00), sy = typed(-20'00, 20'00);
+        if (sx == 0 && sy == 0) continue;
+        std::array<double, 6> p;
+        double carried = 0;
+        for (std::size_t t = 0; t < 3; ++t) {
+            p[2 * t] = static_cast<double>(ax + static_cast<long>(t) * sx) / 100;
+            p[2 * t + 1] = static_cast<double>(ay + static_cast<long>(t) * sy) / 100;
+            carried = std::max({carried, std::fabs(p[2 * t]), std::fabs(p[2 * t + 1])});
+        }
+        std::array<std::size_t, 3> order{0, 1, 2};
+        std::shuffle(order.begin(), order.end(), rng);
+        std::array<double, 6> q;
+        for (std::size_t t = 0; t < 3; ++t) {
+            q[2 * t] = p[2 * order[t]];
+            q[2 * t + 1] = p[2 * order[t] + 1];
+        }
+        const auto check = [&](const std::array<double, 6>& v, double m, const char* frame) {
+            if (vemra::on_one_line(v[0], v[1], v[2], v[3], v[4], v[5], m)) return;
+            ++failures;
+            ADD_FAILURE() << frame << ": (" << v[0] << ", " << v[1] << ") (" << v[2] << ", " << v[3] << ") (" << v[4]
+                          << ", " << v[5] << ")";
+        };
+        check(q, 0, "as typed");
+        // A typed origin within a unit of the first point, as Reference to a point near them.
+        const double ox = static_cast<double>(ax + typed(-100, 100)) / 100;
+        const double oy = static_cast<double>(ay + typed(-100, 100)) / 100;
+        const double m = std::max({carried, std::fabs(ox), std::fabs(oy)});
+        std::array<double, 6> moved;
+        for (std::size_t t = 0; t < 3; ++t) {
+            moved[2 * t] = q[2 * t] - ox;
+            moved[2 * t + 1] = q[2 * t + 1] - oy;
+        }
+        check(moved, m, "moved");
+        const double turn = std::uniform_real_distribution<double>(-180, 180)(rng) * vemra::rad_per_deg;
+        const double c = std::cos(turn), s = std::sin(turn);
+        std::array<double, 6> turned;
+        for (std::size_t t = 0; t < 3; ++t) {
+            turned[2 * t] = c * moved[2 * t] + s * moved[2 * t + 1];
+            turned[2 * t + 1] = -s * moved[2 * t] + c * moved[2 * t + 1];
+        }
+        check(turned, m, "turned");
+    }
+}
+
+// Proper triangles at every scale from 1e-300 to 1e300, in every order, are circles.
+TEST_F(CircleTest, ProperTrianglesAreNeverOnOneLine) {
+    std::mt19937_64 rng(20260319);
+    for (int n = 0; n < 20000; ++n) {
+        const std::array<double, 6> p = proper_triangle(rng, any_scale(rng));
+        std::array<int, 3> order{0, 1, 2};
+        do {
+            const auto i = static_cast<std::size_t>(order[0]), j = static_cast<std::size_t>(order[1]),
+                       k = static_cast<std::size_t>(order[2]);
+            ASSERT_FALSE(vemra::on_one_line(p[2 * i], p[2 * i + 1], p[2 * j], p[2 * j + 1], p[2 * k], p[2 * k + 1]))
+                << "triple " << n << ": (" << p[0] << ", " << p[1] << ") (" << p[2] << ", " << p[3] << ") (" << p[4]
+                << ", " << p[5] << ")";
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
 }
 
 // ---- picks the construction cannot handle: no trap, and what it gives ----

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -282,6 +283,77 @@ TEST(PointDistance, IsSymmetricAndZeroToItself) {
     EXPECT_EQ(vemra::point_distance(3, 4, 0, 0), 5.0);
     EXPECT_EQ(vemra::point_distance(-1, 2, 5, -6), vemra::point_distance(5, -6, -1, 2));
     EXPECT_EQ(vemra::point_distance(-1, 2, 5, -6), 10.0);
+}
+
+// Lengths whose squares are past the range of doubles, above or below: the length itself
+// (to 2 units in the last place), as the distance both ways and, from the origin, as r.
+// Only a length past the largest double is infinite.
+struct LengthCase {
+    const char* name;
+    double x1, y1, x2, y2;
+    double length;
+};
+void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.name; }
+
+class Lengths : public FrameTest, public ::testing::WithParamInterface<LengthCase> {};
+
+TEST_P(Lengths, AreThoseOfTheNumbersThemselves) {
+    const LengthCase& c = GetParam();
+    const auto near = [&](double got) {
+        if (std::isinf(c.length)) return got == c.length;
+        return std::fabs(got - c.length) <= 2 * std::numeric_limits<double>::epsilon() * c.length;
+    };
+    EXPECT_TRUE(near(vemra::point_distance(c.x1, c.y1, c.x2, c.y2))) << vemra::point_distance(c.x1, c.y1, c.x2, c.y2);
+    EXPECT_TRUE(near(vemra::point_distance(c.x2, c.y2, c.x1, c.y1))) << vemra::point_distance(c.x2, c.y2, c.x1, c.y1);
+    if (c.x1 == 0 && c.y1 == 0) {
+        load({{c.x2, c.y2}});
+        vemra::polar_points(vemra::points);
+        EXPECT_TRUE(near(vemra::points[0].r)) << vemra::points[0].r;
+    }
+}
+
+const LengthCase LENGTH_CASES[] = {
+    {"NearTheLargestDouble", 0, 0, 1.7e308, 0, 1.7e308},
+    {"NearTheLargestDoubleDown", 0, 0, 0, -1.7e308, 1.7e308},
+    {"SquarePastTheRange", 0, 0, 1e200, 0, 1e200},
+    {"BothSquaresPastTheRange", 0, 0, 3e200, -4e200, 5e200},
+    {"DiagonalNearTheLargestDouble", 0, 0, 1e308, 1e308, 1.4142135623730951e308},
+    {"SquaresBelowTheRange", 0, 0, 3e-200, 4e-200, 5e-200},
+    {"SquaresAmongTheSubnormals", 0, 0, -3e-162, 4e-162, 5e-162},
+    {"BetweenFarPoints", -1e200, 3e200, 2e200, -1e200, 5e200},
+    {"PastTheLargestDouble", 0, 0, 1.2e308, 1.6e308, std::numeric_limits<double>::infinity()},
+    {"DifferencePastTheLargestDouble", -1e308, 0, 1e308, 0, std::numeric_limits<double>::infinity()},
+};
+
+INSTANTIATE_TEST_SUITE_P(Points, Lengths, ::testing::ValuesIn(LENGTH_CASES), testing_support::CaseName{});
+
+// ---- alignment near the ends of the range ----
+
+// The translation takes a point past the largest double. Only that coordinate is
+// infinite; the turn makes no NaN of it, and every coordinate that is a double again
+// after the turn is shown as one.
+TEST_F(FrameTest, AlignPastTheLargestDouble) {
+    // A turn by 0 only translates.
+    load({{-1.7e308, 0}, {1.7e308, 0}, {0, 5}});
+    vemra::align_points(vemra::points, -1.7e308, 0, 1.7e308, 0, vemra::points);
+    EXPECT_EQ(vemra::points[0].x, 0.0);
+    EXPECT_EQ(vemra::points[0].y, 0.0);
+    EXPECT_EQ(vemra::points[1].x, std::numeric_limits<double>::infinity());
+    EXPECT_EQ(vemra::points[1].y, 0.0);
+    EXPECT_EQ(vemra::points[2].x, 1.7e308);
+    EXPECT_EQ(vemra::points[2].y, 5.0);
+
+    // Towards (1e308, 1e308) from (-1e308, 0): atan(1/2), though the x difference is
+    // 2e308. (1e308, 0) is 2e308 away at -atan(1/2) in the new frame.
+    load({{-1e308, 0}, {1e308, 1e308}, {1e308, 0}});
+    vemra::align_points(vemra::points, -1e308, 0, 1e308, 1e308, vemra::points);
+    const double rel = 8 * std::numeric_limits<double>::epsilon();
+    EXPECT_EQ(vemra::points[0].x, 0.0);
+    EXPECT_EQ(vemra::points[0].y, 0.0);
+    EXPECT_EQ(vemra::points[1].x, std::numeric_limits<double>::infinity());  // sqrt(5) * 1e308
+    EXPECT_LE(std::fabs(vemra::points[1].y), rel * 1e308);
+    EXPECT_NEAR(vemra::points[2].x * 1e-300, 4e8 / std::sqrt(5.0), rel * 2e8) << vemra::points[2].x;
+    EXPECT_NEAR(vemra::points[2].y * 1e-300, -2e8 / std::sqrt(5.0), rel * 2e8) << vemra::points[2].y;
 }
 
 }  // namespace

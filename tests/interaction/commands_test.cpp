@@ -157,9 +157,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "No circle: the three points lie on one line"},
         PitchCase{"on_a_sloping_line", {{1, 2}, {2, 4}, {3, 6}, {0, 5}}, {2, 0, 1},
                   "No circle: the three points lie on one line"},
-        // Not on one line to the last bit, but the construction's bisectors come out
-        // exactly parallel: it has no centre to give.
+        // Not on one line to the last bit, but within the rounding of the typed numbers
+        // (and the construction's bisectors come out exactly parallel).
         PitchCase{"parallel_bisectors", {{0.4, 0.5}, {0.8, 1}, {1.2, 1.5}}, {0, 1, 2},
+                  "No circle: the three points lie on one line"},
+        // Evenly spaced, as typed with two decimals: on one line within the rounding of
+        // the typed numbers, though not to the last bit.
+        PitchCase{"evenly_spaced_two_decimals", {{0.7, 0.1}, {1.9, 0.4}, {3.1, 0.7}}, {0, 1, 2},
                   "No circle: the three points lie on one line"},
         PitchCase{"first_picked_twice", kCorner, {0, 0, 1}, "No circle: a point was picked twice"},
         PitchCase{"last_picked_twice", kCorner, {0, 1, 1}, "No circle: a point was picked twice"},
