@@ -99,7 +99,6 @@ void gfx_set_video_mode(std::int16_t mode) {
     mark_dirty();
     host().set_mode(mode == GRAPHICS_MODE ? ScreenKind::Graphics : ScreenKind::Text);
     act_on_quit_request();  // a window that could not be opened
-    sync_display();
 }
 
 std::int32_t gfx_set_background(std::int32_t colour) {

@@ -64,7 +64,7 @@ void put_image(long x, long y, const void* buffer, std::size_t capacity, std::in
         std::memcpy(&g.screen.pixels[static_cast<std::size_t>(sy * SCREEN_WIDTH + x + l)],
                     in + kImageHeader + r * w + l, static_cast<std::size_t>(rr - l));
     }
-    mark_dirty();
+    changed(x, y, x + w, y + h);
 }
 
 }  // namespace

@@ -55,6 +55,7 @@ void line_pixels(long x0, long y0, long x1, long y1) {
     const long sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     long err = dx + dy;
     unsigned bit = 0;
+    changed(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1);
     for (;;) {
         if ((g.line_style >> (15 - (bit & 15))) & 1u) put_pixel(x0, y0, c);
         ++bit;
@@ -69,7 +70,6 @@ void line_pixels(long x0, long y0, long x1, long y1) {
             y0 += sy;
         }
     }
-    mark_dirty();
 }
 
 void line_doubles(double x0, double y0, double x1, double y1) {
@@ -91,7 +91,7 @@ void rectangle_pixels(std::int16_t control, long x1, long y1, long x2, long y2) 
             auto* row = &g.screen.pixels[static_cast<std::size_t>(y * SCREEN_WIDTH)];
             std::fill(row + l, row + r + 1, static_cast<std::uint8_t>(g.colour));
         }
-        mark_dirty();
+        changed(l, t, r + 1, b + 1);
     } else if (control == GFX_OUTLINE) {
         line_pixels(x1, y1, x2, y1);
         line_pixels(x2, y1, x2, y2);

@@ -47,6 +47,14 @@ inline void put_pixel(long x, long y, std::uint8_t c) {
 
 inline bool graphics() { return g.screen.mode == GRAPHICS_MODE; }
 
+// The pixels from (left, top) to (right - 1, bottom - 1) may have changed: what of them
+// lies on the screen goes to the host at the next present.
+inline void changed(long left, long top, long right, long bottom) {
+    const auto x = [](long v) { return static_cast<int>(std::clamp(v, 0L, static_cast<long>(SCREEN_WIDTH))); };
+    const auto y = [](long v) { return static_cast<int>(std::clamp(v, 0L, static_cast<long>(SCREEN_HEIGHT))); };
+    mark_changed(ScreenRect{x(left), y(top), x(right), y(bottom)});
+}
+
 double world_to_px(double x);
 double world_to_py(double y);
 

@@ -28,6 +28,7 @@ static_assert(std::endian::native == std::endian::little, "glyph rows are spread
 void gfx_out_text(const char* text) {
     if (text == nullptr || !graphics()) return;
     const auto c = static_cast<std::uint8_t>(g.text_colour);
+    const long first_col = g.text_col;
     for (; *text != '\0'; ++text, ++g.text_col) {
         const long px = (static_cast<long>(g.text_col) - 1) * GLYPH_WIDTH;
         const long py = (static_cast<long>(g.text_row) - 1) * GLYPH_HEIGHT;
@@ -45,7 +46,8 @@ void gfx_out_text(const char* text) {
             }
         }
     }
-    mark_dirty();
+    const long top = (static_cast<long>(g.text_row) - 1) * GLYPH_HEIGHT;
+    changed((first_col - 1) * GLYPH_WIDTH, top, (static_cast<long>(g.text_col) - 1) * GLYPH_WIDTH, top + GLYPH_HEIGHT);
 }
 
 namespace {
@@ -77,7 +79,7 @@ void text_block(long x, long y, const char* text) {
     if (*text == '\0' && cx >= 0 && cx < SCREEN_WIDTH)
         for (long py = top; py <= bottom; ++py)
             pixels[static_cast<std::size_t>(py * SCREEN_WIDTH + cx)] = static_cast<std::uint8_t>(ground);
-    mark_dirty();
+    changed(x, top, cx + 1, bottom + 1);
 }
 
 }  // namespace

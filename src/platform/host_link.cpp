@@ -33,8 +33,10 @@ private:
 IdleHost idle_host;
 Host* current_host = &idle_host;
 
+// What the host was last shown, and what changed on the screen since.
 struct Presented {
-    bool dirty = true;
+    Presented() { changed.add_all(); }
+    Damage changed;
     bool cursor_visible = false;
     int cursor_x = -1, cursor_y = -1;
 };
@@ -58,18 +60,21 @@ Frame current_frame() {
     return f;
 }
 
-void mark_dirty() { presented.dirty = true; }
+void mark_dirty() { presented.changed.add_all(); }
+
+void mark_changed(const ScreenRect& area) { presented.changed.add(area); }
 
 void sync_display() {
     if (screen().mode != GRAPHICS_MODE) return;
     const Frame f = current_frame();
     const bool cursor_changed = f.cursor_visible != presented.cursor_visible ||
                                 (f.cursor_visible && (f.cursor_x != presented.cursor_x || f.cursor_y != presented.cursor_y));
-    if (!presented.dirty && !cursor_changed) return;
+    if (presented.changed.empty() && !cursor_changed) return;
     Frame changed = f;
-    changed.pixels_changed = presented.dirty;
+    changed.pixels_changed = !presented.changed.empty();
+    changed.changed = presented.changed;
     host().present(changed);
-    presented.dirty = false;
+    presented.changed.clear();
     presented.cursor_visible = f.cursor_visible;
     presented.cursor_x = f.cursor_x;
     presented.cursor_y = f.cursor_y;

@@ -75,9 +75,19 @@ protected:
 };
 
 TEST_F(HostBoundary, AFrameGoesOutWhenTheScreenOrTheCursorChangedAndSaysWhich) {
+    // The mode switch shows nothing yet: the first frame is what was drawn by the first
+    // poll, not the cleared screen.
     gfx_set_video_mode(GRAPHICS_MODE);
+    EXPECT_EQ(host_.modes, std::vector<ScreenKind>{ScreenKind::Graphics});
+    EXPECT_TRUE(host_.frames.empty());
+    gfx_set_colour(4);
+    gfx_rectangle_pixels(GFX_FILL, 100, 100, 100, 100);
+    poll_mouse();
     ASSERT_EQ(host_.frames.size(), 1u);
     EXPECT_TRUE(host_.frames[0].pixels_changed);
+    EXPECT_EQ(host_.pixel_at_100_100[0], 4);
+    ASSERT_EQ(host_.frames[0].changed.size(), 1u);
+    EXPECT_EQ(*host_.frames[0].changed.begin(), WHOLE_SCREEN) << "all of a new screen is new to the host";
 
     poll_mouse();  // nothing to show: the cursor is hidden, wherever the pointer went
     EXPECT_EQ(host_.frames.size(), 1u);
@@ -96,12 +106,15 @@ TEST_F(HostBoundary, AFrameGoesOutWhenTheScreenOrTheCursorChangedAndSaysWhich) {
     ASSERT_EQ(host_.frames.size(), 3u);
     EXPECT_TRUE(host_.frames[2].pixels_changed);
     EXPECT_EQ(host_.pixel_at_100_100[2], 9);
+    ASSERT_EQ(host_.frames[2].changed.size(), 1u);
+    EXPECT_EQ(*host_.frames[2].changed.begin(), (ScreenRect{90, 90, 111, 111})) << "only what was drawn since";
 
     host_.pointer_x = 50;
     poll_mouse();  // finds the pointer moved
     poll_mouse();  // and shows the cursor there
     ASSERT_EQ(host_.frames.size(), 4u);
     EXPECT_FALSE(host_.frames[3].pixels_changed);
+    EXPECT_TRUE(host_.frames[3].changed.empty());
     EXPECT_EQ(host_.frames[3].cursor_x, 50);
 }
 

@@ -49,15 +49,18 @@ const SpeakerState& speaker_state();
 Frame current_frame();
 
 // Present to the host if anything changed since the last present. Called at every
-// input poll and mode switch.
+// input poll, never at a mode switch: the host's first frame of a screen is what the
+// program drew on it by its first poll, not the cleared screen.
 void sync_display();
 
 // Ends the program if the host asks for it (its close button, a lost display, a script
 // that ran out). Called after every host call that polls input and after a mode switch.
 void act_on_quit_request();
 
-// Marks the framebuffer changed (drawing calls do this themselves).
+// Marks all of the framebuffer changed (a mode switch, a new palette, a reset).
 void mark_dirty();
+// Marks the pixels of one rectangle changed (each drawing call, for what it touched).
+void mark_changed(const ScreenRect& area);
 
 // Back to power-on state: text mode, default palette, driver and ports reset.
 void reset_machine();
