@@ -133,6 +133,14 @@ void HostCore::tone(double hz) {
     tone_on_ = hz > 0.0;
 }
 
+void HostCore::warp_mouse(int x, int y) {
+    x = std::clamp(x, 0, SCREEN_WIDTH - 1);
+    y = std::clamp(y, 0, SCREEN_HEIGHT - 1);
+    pump_events();  // earlier movements first, so that none of them lands after the warp
+    if (now_.x != x || now_.y != y) move_pointer(x, y);
+    pointer_at(x, y);
+}
+
 void HostCore::pointer_at(int x, int y) {
     now_.x = std::clamp(x, 0, SCREEN_WIDTH - 1);
     now_.y = std::clamp(y, 0, SCREEN_HEIGHT - 1);

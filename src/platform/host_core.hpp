@@ -50,6 +50,9 @@ public:
     int read_key() final;
     void tone(double hz) final;
     int quit_request() final { return quit_status_; }
+    // The person's pointer goes where the driver put the cursor, unless it is on that
+    // pixel already: then nothing moves and no request goes out.
+    void warp_mouse(int x, int y) override;
 
     // What the PC's keyboard buffer holds; keys beyond it are dropped, as there.
     static constexpr std::size_t KEY_BUFFER = 15;
@@ -97,6 +100,8 @@ protected:
     // Whether keys can come at all; a read with none coming answers Esc rather than hang.
     virtual bool keyboard_attached() { return true; }
     virtual void play_tone(double hz) = 0;
+    // Puts the person's pointer on this screen pixel (none to move: nothing).
+    virtual void move_pointer(int /*x*/, int /*y*/) {}
 
 private:
     bool may_sleep();

@@ -7,10 +7,12 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host_core.hpp"
 #include "platform/pc.hpp"
+#include "support/case_name.hpp"
 
 namespace pc {
 void PrintTo(const MouseSample& s, std::ostream* os) { *os << "(" << s.x << ", " << s.y << ", buttons " << s.buttons << ")"; }
@@ -27,6 +29,7 @@ public:
     std::deque<std::function<void(ToolkitHost&)>> pending;
     std::vector<int> waits;  // each wait the core asked for, in ms
     std::vector<double> tones;
+    std::vector<std::pair<int, int>> pointer_moves;  // each time the person's pointer was moved
     double clock_ms = 1000.0;
     bool keyboard = true;
 
@@ -39,7 +42,6 @@ public:
 
     void set_mode(pc::ScreenKind) override {}
     void present(const pc::Frame&) override {}
-    void warp_mouse(int x, int y) override { pointer_at(x, y); }
     std::int32_t millis() override { return static_cast<std::int32_t>(clock_ms); }
     void quit(int) override {}
 
@@ -59,6 +61,7 @@ private:
     double now_ms() override { return clock_ms; }
     bool keyboard_attached() override { return keyboard; }
     void play_tone(double hz) override { tones.push_back(hz); }
+    void move_pointer(int x, int y) override { pointer_moves.emplace_back(x, y); }
 };
 
 TEST(HostCoreMouse, APressAndReleaseBetweenTwoPollsAreBothReportedInOrder) {
@@ -115,6 +118,56 @@ TEST(HostCoreMouse, LosingTheWindowLetsGoOfHeldButtonsAndQueuedChanges) {
     h.lose_window();
     EXPECT_EQ(h.read_mouse(), (MouseSample{3, 4, 0}));
 }
+
+// The driver's function 4 (and its reset) put the person's pointer where the cursor
+// goes; a pointer already on that pixel is not moved, which costs a round trip to the
+// window system for nothing. What the driver then reads is the same either way.
+struct WarpCase {
+    const char* name;
+    std::function<void(ToolkitHost&)> before;  // where the pointer is, as the toolkit said
+    int x, y;                                  // the driver moves the cursor here
+    std::vector<std::pair<int, int>> moved;    // the person's pointer moved to
+    MouseSample read_after;
+};
+
+class HostCoreWarp : public ::testing::TestWithParam<WarpCase> {};
+
+TEST_P(HostCoreWarp, MovesThePersonsPointerOnlyWhenItIsNotOnThatPixelAlready) {
+    const WarpCase& c = GetParam();
+    ToolkitHost h;
+    c.before(h);
+    h.warp_mouse(c.x, c.y);
+    EXPECT_EQ(h.pointer_moves, c.moved);
+    EXPECT_EQ(h.read_mouse(), c.read_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pointer, HostCoreWarp,
+    ::testing::Values(
+        // Before any movement the pointer is taken to be at the screen's centre, where
+        // the driver's reset and the program's first move put the cursor.
+        WarpCase{"ResetAtStart", [](ToolkitHost&) {}, 320, 240, {}, {320, 240, 0}},
+        WarpCase{"ToWhereItIs", [](ToolkitHost& h) { h.move(17, 400); }, 17, 400, {}, {17, 400, 0}},
+        WarpCase{"ElsewhereInTheSameColumn", [](ToolkitHost& h) { h.move(17, 400); }, 17, 401, {{17, 401}}, {17, 401, 0}},
+        WarpCase{"ElsewhereInTheSameRow", [](ToolkitHost& h) { h.move(17, 400); }, 16, 400, {{16, 400}}, {16, 400, 0}},
+        // A movement not yet handed over is taken in first: the pointer has left.
+        WarpCase{"AfterAMovementStillPending",
+                 [](ToolkitHost& h) {
+                     h.move(100, 100);
+                     h.pending.push_back([](ToolkitHost& later) { later.move(300, 50); });
+                 },
+                 100, 100, {{100, 100}}, {100, 100, 0}},
+        WarpCase{"AfterAMovementThatEndsThere",
+                 [](ToolkitHost& h) {
+                     h.move(100, 100);
+                     h.pending.push_back([](ToolkitHost& later) { later.move(300, 50); });
+                 },
+                 300, 50, {}, {300, 50, 0}},
+        // The driver's range runs to 640 x 480; the pointer stops at the last pixel.
+        WarpCase{"PastTheLastPixel", [](ToolkitHost& h) { h.move(639, 479); }, 640, 480, {}, {639, 479, 0}},
+        WarpCase{"PastTheLastPixelFromElsewhere", [](ToolkitHost& h) { h.move(10, 10); }, 640, 480, {{639, 479}},
+                 {639, 479, 0}}),
+    testing_support::CaseName{});
 
 TEST(HostCoreKeys, TheBufferHoldsFifteenKeysAndDropsTheSixteenth) {
     ToolkitHost h;
