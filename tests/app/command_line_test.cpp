@@ -87,7 +87,6 @@ EnvChanges no_display(const Folder& folder) {
 EnvChanges on_xvfb(const window_test::Xvfb& x) {
     EnvChanges e = x.env();
     e.insert(e.end(), {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"});
-    window_test::keep_gl_driver_loaded(e);
     return e;
 }
 

@@ -15,11 +15,12 @@ if(TARGET vemra_window_host)
     SOURCES
       ${CMAKE_CURRENT_LIST_DIR}/window_host_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/square_wave_test.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/frame_pixels_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/keys_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/x_session.cpp
       ${VEMRA_TESTS_DIR}/support/png_reader.cpp
     LIBS vemra_window_host_parts PNG::PNG X11::X11 X11::Xfixes
-    DEFINITIONS ${VEMRA_WINDOW_TEST_DEFINITIONS} WINDOW_PROBE="$<TARGET_FILE:window_probe>"
+    DEFINITIONS WINDOW_PROBE="$<TARGET_FILE:window_probe>"
     DEPENDS window_probe)
   vemra_gtest(test_window ${window_test_args} FILTER "-Tones/Speaker.*")
   target_include_directories(test_window PRIVATE ${CMAKE_CURRENT_LIST_DIR})
@@ -34,4 +35,19 @@ if(TARGET vemra_window_host)
       ${CMAKE_CURRENT_LIST_DIR}/window_faults_test.cpp
       ${VEMRA_TESTS_DIR}/e2e/scenario.cpp
       ${VEMRA_TESTS_DIR}/support/unifont.cpp)
+endif()
+
+# vemra's start, seen from the X server's record of its requests (RECORD, in libXtst):
+# no GL, the first pixels its window gets, the pointer warps it makes, the beep before it.
+if(TARGET vemra)
+  if(NOT X11_Xtst_FOUND)
+    message(FATAL_ERROR "the window start tests need libXtst: run scripts/setup.sh")
+  endif()
+  vemra_program_test(test_window_start LABEL window
+    SOURCES
+      ${CMAKE_CURRENT_LIST_DIR}/window_start_test.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/x_record.cpp
+      ${VEMRA_TESTS_DIR}/e2e/scenario.cpp
+      ${VEMRA_TESTS_DIR}/support/unifont.cpp
+    LIBS X11::Xtst)
 endif()

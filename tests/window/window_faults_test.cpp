@@ -87,7 +87,6 @@ public:
         if (!x.ok()) return;
         EnvChanges env = x.env();
         env.insert(env.end(), {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"});
-        keep_gl_driver_loaded(env);
         program = std::make_unique<Process>(
             std::vector<std::string>{"/bin/sh", "-c", "cd '" + dir_.string() + "' && exec '" VEMRA_EXE "'"}, env,
             stderr_path(), on_terminal);

@@ -11,8 +11,8 @@
 //         wait-key CAPTURE.png (draws, then blocks in a key read: "waiting", "key K")
 //       each answered by a line naming it once done.
 //   window_probe idle
-//       Draws the picture, prints "first-frame NS" (CLOCK_REALTIME, nanoseconds) once
-//       the first frame is shown, then waits for a click forever.
+//       Draws the picture, polls the mouse once (which shows the first frame), prints
+//       "first-frame NS" (CLOCK_REALTIME, nanoseconds), then waits for a click forever.
 //   window_probe tone | tone-twice
 //       Sounds 440 Hz for 100 ms through the timer and speaker ports, then ends; twice:
 //       waits 4 s polling the keyboard, then sounds 880 Hz for 100 ms.
@@ -183,11 +183,13 @@ int picture(const std::string& capture, long slow_ms) {
 }
 
 [[noreturn]] void idle() {
-    pc::gfx_set_video_mode(pc::GRAPHICS_MODE);  // shows the first frame before it returns
-    std::printf("first-frame %lld\n", realtime_ns());
+    pc::gfx_set_video_mode(pc::GRAPHICS_MODE);
     draw_picture();
     mouse_call(pc::MOUSE_RESET);
     mouse_call(pc::MOUSE_SHOW);
+    pc::Regs first{pc::MOUSE_STATE};
+    pc::int33(first);  // the first poll shows the first frame
+    std::printf("first-frame %lld\n", realtime_ns());
     for (;;) {
         pc::Regs r{pc::MOUSE_STATE};
         pc::int33(r);

@@ -104,12 +104,6 @@ std::uint8_t channel(std::uint32_t pixel, std::uint32_t mask) {
 
 }  // namespace
 
-void keep_gl_driver_loaded([[maybe_unused]] EnvChanges& env) {
-#ifdef WINDOW_TEST_GL_DRIVER
-    env.push_back("LD_PRELOAD=" WINDOW_TEST_GL_DRIVER);
-#endif
-}
-
 Process::Process(const std::vector<std::string>& argv, const EnvChanges& env, const std::string& stderr_path,
                  bool on_terminal) {
     int out[2], in[2];
@@ -267,14 +261,15 @@ std::optional<Seconds> cpu_time(pid_t pid) {
     return Seconds(static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK)));
 }
 
-Xvfb::Xvfb(int width, int height) {
+Xvfb::Xvfb(int width, int height, const std::vector<std::string>& extra) {
     int fds[2];
     if (pipe2(fds, 0) != 0) return;
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"}, {}, -1,
-                 null, null);
+    std::vector<std::string> argv{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    pid_ = spawn(argv, {}, -1, null, null);
     close(fds[1]);
     if (null >= 0) close(null);
     // The server writes its display number once it is ready for clients.

@@ -24,11 +24,6 @@ inline const std::string kWindowTitle = "vemra " VEMRA_VERSION;
 // Environment changes for a child: "NAME=value" sets, a bare "NAME" unsets.
 using EnvChanges = std::vector<std::string>;
 
-// Under the sanitizers, has the program under test keep Mesa's GL driver loaded to its
-// end, so that the leak checker can tell the driver's blocks from the program's (see
-// gl_driver.cmake); otherwise changes nothing.
-void keep_gl_driver_loaded(EnvChanges& env);
-
 class Process {
 public:
     // stderr_path: where the child's standard error goes ("" keeps the test's own).
@@ -80,7 +75,8 @@ std::optional<Seconds> cpu_time(pid_t pid);
 // A private X server on a display number it picks itself, gone with the object.
 class Xvfb {
 public:
-    Xvfb(int width, int height);
+    // extra: more of the server's options (say, an extension turned off).
+    Xvfb(int width, int height, const std::vector<std::string>& extra = {});
     ~Xvfb();
     Xvfb(const Xvfb&) = delete;
     Xvfb& operator=(const Xvfb&) = delete;

@@ -47,7 +47,6 @@ TEST(WindowScenario, RealWindowShowsWhatTheReplayCaptures) {
     ASSERT_TRUE(x.ok());
     // The program reads VEMRA.DAT from its current directory: the replay's folder.
     window_test::EnvChanges env = x.env();
-    window_test::keep_gl_driver_loaded(env);
     window_test::Process program({"/bin/sh", "-c", "cd '" + replay.dir.string() + "' && exec '" VEMRA_EXE "'"}, env,
                                  (replay.dir / "window-err.txt").string());
     ASSERT_TRUE(program.started());

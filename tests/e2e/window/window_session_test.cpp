@@ -38,7 +38,6 @@ public:
         if (!x.ok()) return;
         window_test::EnvChanges env = x.env();
         env.insert(env.end(), {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"});
-        window_test::keep_gl_driver_loaded(env);
         program = std::make_unique<PtyProcess>(std::vector<std::string>{VEMRA_EXE}, dir.string(), env,
                                                (dir / "window-err.txt").string());
         window = x.wait_for_window(window_test::kWindowTitle, kPatience);

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace pc::window {
@@ -25,77 +27,117 @@ void quiet_alsa() {
 }  // namespace
 
 void Speaker::open() {
-    if (subsystem_) return;
-    quiet_alsa();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound at all: stay silent
-    // Kept even when no device opens: with ALSA, quitting waits for SDL's device-watch
-    // thread, about a tenth of a second at start-up for nothing.
-    subsystem_ = true;
-    open_device();
-}
-
-bool Speaker::open_device() {
-    SDL_AudioSpec want{};
-    want.freq = kRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 512;  // about 11 ms: a tone starts promptly
-    want.callback = &Speaker::fill;
-    want.userdata = this;
-    // No changes allowed: SDL converts to whatever the device wants, so the wave is
-    // always made at the rate it was computed for.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    if (device_ == 0) return false;
+    if (!tried_) {
+        tried_ = true;
+        quiet_alsa();
+        // Kept even when no device opens: with ALSA, quitting waits for SDL's
+        // device-watch thread, about a tenth of a second at start-up for nothing.
+        subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;  // no sound at all: stay silent
+    }
+    // (opening_ first: once it reads false, device_ says how the last open went.)
+    if (!subsystem_ || opening_.load() || device_.load() != 0) return;
+    join_worker();  // a device still closing
+    opening_ = true;
     quiet_since_ = SDL_GetTicks64();
-    SDL_PauseAudioDevice(device_, 0);
-    return true;
+    worker_ = std::thread([this] {
+        SDL_AudioSpec want{};
+        want.freq = kRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 512;  // about 11 ms: a tone starts promptly
+        want.callback = &Speaker::fill;
+        want.userdata = this;
+        // No changes allowed: SDL converts to whatever the device wants, so the wave is
+        // always made at the rate it was computed for.
+        const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+        if (id != 0) SDL_PauseAudioDevice(id, 0);
+        device_ = id;
+        opening_ = false;
+        SDL_TLSCleanup();  // SDL's error text for this thread, which SDL frees only for its own threads
+    });
 }
 
 void Speaker::fill(void* self, std::uint8_t* stream, int bytes) {
     auto* s = static_cast<Speaker*>(self);
+    auto* out = reinterpret_cast<std::int16_t*>(stream);
     const std::size_t n = bytes > 0 ? static_cast<std::size_t>(bytes) / sizeof(std::int16_t) : 0;
-    s->wave_.render(s->hz_.load(), reinterpret_cast<std::int16_t*>(stream), n);
+    const std::lock_guard<std::mutex> lock(s->mutex_);
+    if (s->on_) {
+        s->wave_.render(s->hz_, out, n);
+        s->rendered_ += n;
+        return;
+    }
+    // A tone that ended before all of it was made: the rest of it, then the fade.
+    const std::size_t owed = static_cast<std::size_t>(std::min<std::uint64_t>(s->owed_, n));
+    if (owed > 0) s->wave_.render(s->hz_, out, owed);
+    s->owed_ -= owed;
+    s->wave_.render(0.0, out + owed, n - owed);
 }
 
 void Speaker::tone(double hz) {
+    const Uint64 now = SDL_GetPerformanceCounter();  // before any opening: that is the tone's time too
     const bool on = hz > 0.0;
-    if (on && device_ == 0 && subsystem_) {
-        join_closer();
-        open_device();
+    if (on && !opening_.load() && device_.load() == 0) open();
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (on) {
+            if (!on_) {
+                on_since_ = now;
+                rendered_ = 0;
+                owed_ = 0;
+            }
+            on_ = true;
+            hz_ = hz;
+        } else if (on_) {
+            on_ = false;
+            const double held = static_cast<double>(now - on_since_) / static_cast<double>(SDL_GetPerformanceFrequency());
+            const auto length = static_cast<std::uint64_t>(std::llround(held * kRate));
+            owed_ = length > rendered_ ? length - rendered_ : 0;
+        }
     }
     if (!on && sounding_) quiet_since_ = SDL_GetTicks64();
     sounding_ = on;
-    hz_.store(on ? hz : 0.0);
 }
 
-bool Speaker::faded_out() {
-    SDL_LockAudioDevice(device_);
-    const bool quiet = wave_.silent();
-    SDL_UnlockAudioDevice(device_);
-    return quiet;
+bool Speaker::heard_out() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return !on_ && owed_ == 0 && wave_.silent();
 }
 
-void Speaker::join_closer() {
-    if (closer_.joinable()) closer_.join();
+void Speaker::join_worker() {
+    if (worker_.joinable()) worker_.join();
 }
 
 void Speaker::rest() {
-    if (device_ == 0 || sounding_ || SDL_GetTicks64() - quiet_since_ < kReleaseAfterMs || !faded_out()) return;
-    join_closer();
-    closer_ = std::thread([id = device_] { SDL_CloseAudioDevice(id); });
-    device_ = 0;
+    if (!tried_) {
+        open();
+        return;
+    }
+    if (opening_.load() || device_.load() == 0 || sounding_ || SDL_GetTicks64() - quiet_since_ < kReleaseAfterMs ||
+        !heard_out())
+        return;
+    join_worker();
+    worker_ = std::thread([id = device_.exchange(0)] {
+        SDL_CloseAudioDevice(id);
+        SDL_TLSCleanup();
+    });
 }
 
 void Speaker::close() {
-    join_closer();
-    if (device_ != 0) {
-        hz_.store(0.0);
+    join_worker();  // an open under way finishes first
+    if (const SDL_AudioDeviceID id = device_.exchange(0); id != 0) {
+        std::uint64_t owed = 0;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            on_ = false;  // the program has ended: no more of a tone still held
+            owed = owed_;
+        }
         sounding_ = false;
-        // Wait for the fade-out to be rendered (a buffer or two) so that the end of a
-        // tone cut by the program's exit does not click either.
-        for (int waited = 0; waited < 100 && !faded_out(); ++waited) SDL_Delay(1);
-        SDL_CloseAudioDevice(device_);
-        device_ = 0;
+        // Let what is owed be heard, and the fade-out rendered (a buffer or two), so that
+        // the end of a tone cut by the program's exit does not click either.
+        const std::uint64_t limit_ms = owed * 1000 / kRate + 100;
+        for (std::uint64_t waited = 0; waited < limit_ms && !heard_out(); ++waited) SDL_Delay(1);
+        SDL_CloseAudioDevice(id);
     }
     if (subsystem_) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -1,9 +1,16 @@
 // The PC speaker through SDL audio: a square wave while a tone is asked for, silence
 // otherwise. With no audio device it stays silent and says nothing.
+//
+// A tone lasts as long as the program held it, counted in samples from the moment it
+// was asked for: a device that opens (or wakes) late plays the tone late but in full,
+// and the program never waits for a device to open.
 #pragma once
+
+#include <SDL.h>
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 
 #include "square_wave.hpp"
@@ -17,34 +24,46 @@ public:
     Speaker& operator=(const Speaker&) = delete;
     ~Speaker() { close(); }
 
-    // At start-up, so that the first tone does not wait for the device.
-    void open();
     void tone(double hz);
-    // Called while the program waits: after a few quiet seconds the device is released,
-    // so that a waiting program keeps no audio stream running (and the desktop's sound
-    // server may suspend); the next tone opens it again.
+    // Called while the program waits: the first time, the audio device opens (in the
+    // background); after a few quiet seconds it is released, so that a waiting program
+    // keeps no audio stream running (and the desktop's sound server may suspend); the
+    // next tone opens it again.
     void rest();
-    // Lets a sounding tone fade out, then releases the device and the audio subsystem.
+    // Lets a tone still owed and its fade-out be heard, then releases the device and the
+    // audio subsystem.
     void close();
 
 private:
     static void fill(void* self, std::uint8_t* stream, int bytes);
-    bool open_device();
-    bool faded_out();
-    void join_closer();
+    // The audio subsystem now (on the program's thread, as SDL wants), the device in the
+    // background.
+    void open();
+    bool heard_out();
+    void join_worker();
 
     static constexpr int kRate = 48000;
     static constexpr double kAmplitude = 0.2;
     static constexpr double kRampSeconds = 0.001;
     static constexpr std::uint64_t kReleaseAfterMs = 3000;
 
-    bool subsystem_ = false;
-    std::uint32_t device_ = 0;
-    std::thread closer_;  // closing a device waits for its buffers to drain: not on the program's time
+    // ---- the program's thread ----
+    bool tried_ = false;      // the subsystem was asked for
+    bool subsystem_ = false;  // and is there
     bool sounding_ = false;
     std::uint64_t quiet_since_ = 0;
-    std::atomic<double> hz_{0.0};
-    SquareWave wave_{kRate, kAmplitude, kRampSeconds};  // the audio thread's, under the device lock
+    std::thread worker_;  // opens or closes a device: not on the program's time
+    std::atomic<SDL_AudioDeviceID> device_{0};
+    std::atomic<bool> opening_{false};
+
+    // ---- shared with the audio callback, under mutex_ ----
+    std::mutex mutex_;
+    double hz_ = 0.0;             // of the tone sounding, or owed
+    bool on_ = false;             // asked for now
+    Uint64 on_since_ = 0;         // when it was asked for (performance counter)
+    std::uint64_t rendered_ = 0;  // its samples made so far
+    std::uint64_t owed_ = 0;      // once it ended: samples still to make to give it its length
+    SquareWave wave_{kRate, kAmplitude, kRampSeconds};
 };
 
 }  // namespace pc::window

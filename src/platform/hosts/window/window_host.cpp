@@ -4,7 +4,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,8 +16,8 @@
 #include "window_view.hpp"
 #include "x_errors.hpp"
 
-#if !SDL_VERSION_ATLEAST(2, 0, 18)
-#error "the window host needs SDL 2.0.18 or newer"
+#if !SDL_VERSION_ATLEAST(2, 26, 0)
+#error "the window host needs SDL 2.26 or newer"
 #endif
 
 namespace pc::window {
@@ -42,9 +41,8 @@ public:
         SDL_SetHint(SDL_HINT_APP_NAME, "vemra");
         SDL_Init(0);
         start_ = SDL_GetTicks64();
-        // Opened now rather than at the first tone: opening takes time that would come
-        // off that tone, whose length the program measures on the clock.
-        speaker_.open();
+        // The speaker opens when first needed (the first idle wait or the first tone),
+        // not in front of the first frame.
     }
     // Reached only when the process ends without quit(): a lost display ends it from
     // inside Xlib. The window is left to the system then, since taking it down would
@@ -60,17 +58,8 @@ public:
         }
     }
 
-    void present(const Frame& frame) override { view_.take(frame); }
-
-    void warp_mouse(int x, int y) override {
-        x = std::clamp(x, 0, SCREEN_WIDTH - 1);
-        y = std::clamp(y, 0, SCREEN_HEIGHT - 1);
-        if (view_.is_open()) {
-            // Earlier movements first, so that none of them lands after the warp.
-            pump_events();
-            view_.warp(x, y);
-        }
-        pointer_at(x, y);
+    void present(const Frame& frame) override {
+        if (!view_.take(frame)) no_window(SDL_GetError());
     }
 
     std::int32_t millis() override {
@@ -82,11 +71,15 @@ public:
 private:
     void play_tone(double hz) override { speaker_.tone(hz); }
 
+    void move_pointer(int x, int y) override { view_.warp(x, y); }
+
     double now_ms() override {
         return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
     }
 
-    void before_report() override { view_.show_waiting_frame(); }
+    void before_report() override {
+        if (!view_.show_waiting_frame()) no_window(SDL_GetError());
+    }
 
     // No window, no keyboard: the text screen's keys are the terminal's.
     bool keyboard_attached() override { return view_.is_open(); }
@@ -100,7 +93,6 @@ private:
 
     void open_window() {
         if (!video_) {
-            SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
             SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // a waiting program must not keep the screen awake
             SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
             if (std::getenv("SDL_VIDEODRIVER") == nullptr || *std::getenv("SDL_VIDEODRIVER") == '\0') {
@@ -111,6 +103,11 @@ private:
             end_on_lost_display();
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return no_window(SDL_GetError());
             video_ = true;
+            // The window's own surface, not a texture SDL would put behind it: under X11
+            // that is shared memory and no GL at all. Other drivers may have nothing
+            // else, so they keep SDL's choice.
+            if (const char* driver = SDL_GetCurrentVideoDriver(); driver != nullptr && std::string(driver) == "x11")
+                SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             // Dropped files and text would arrive as allocated strings nobody wants.
             SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
             SDL_EventState(SDL_DROPTEXT, SDL_DISABLE);
@@ -128,7 +125,7 @@ private:
     // The program is polling in a loop and nothing has changed: wait for the next event
     // instead of spinning, but not past the moment a held-back frame may be shown.
     void wait_for_events(int ms) override {
-        speaker_.rest();
+        speaker_.rest();  // opened at the first of these, let go after a quiet spell
         ms = view_.wait_bound_ms(ms);
         if (ms == 0) return;
         if (!view_.is_open() || !video_) {
@@ -155,18 +152,23 @@ private:
             break;
         case SDL_WINDOWEVENT:
             if (view_.owns(e.window) && e.window.event == SDL_WINDOWEVENT_CLOSE) request_quit(0);
-            view_.handle(e);
+            if (!view_.handle(e.window)) no_window(SDL_GetError());
             break;
         case SDL_MOUSEMOTION:
-            // With a logical size set, SDL hands over positions on the 640 x 480 grid
-            // already; outside the picture (the borders) they run past it.
-            if (view_.is_open()) pointer_at(e.motion.x, e.motion.y);
+            // Window positions to the screen's pixels; in the borders they run past the
+            // screen and the core clamps them.
+            if (view_.is_open()) {
+                const auto [x, y] = view_.screen_pixel(e.motion.x, e.motion.y);
+                pointer_at(x, y);
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             Button b{};
-            if (view_.is_open() && sdl_button(e.button.button, b))
-                button(b, e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y);
+            if (view_.is_open() && sdl_button(e.button.button, b)) {
+                const auto [x, y] = view_.screen_pixel(e.button.x, e.button.y);
+                button(b, e.type == SDL_MOUSEBUTTONDOWN, x, y);
+            }
             break;
         }
         case SDL_KEYDOWN:
@@ -174,10 +176,6 @@ private:
             break;
         case SDL_TEXTINPUT:
             text(e.text.text);
-            break;
-        case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET:
-            if (!view_.handle(e)) no_window(SDL_GetError());
             break;
         case SDL_DROPFILE:
         case SDL_DROPTEXT:

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame_pixels.hpp"
 #include "x_errors.hpp"
 
 namespace pc::window {
@@ -17,59 +16,50 @@ int initial_scale() {
     return std::clamp(s, 1, 8);
 }
 
+void copy_rect(const Frame& frame, std::vector<std::uint8_t>& to, const ScreenRect& r) {
+    for (int y = r.top; y < r.bottom; ++y) {
+        const auto at = static_cast<std::size_t>(y) * SCREEN_WIDTH + static_cast<std::size_t>(r.left);
+        std::copy_n(frame.pixels + at, r.right - r.left, to.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+}
+
+// A length in one unit (from per whole) in another (to per whole).
+int scaled(int v, int to, int from) {
+    return from > 0 && to > 0 ? static_cast<int>(static_cast<long long>(v) * to / from) : v;
+}
+
 }  // namespace
 
 double WindowView::seconds() const { return static_cast<double>(SDL_GetPerformanceCounter()) / counter_hz_; }
 
 bool WindowView::open(const char* title) {
     const int scale = initial_scale();
-    // Hidden until the renderer stands: an OpenGL renderer makes SDL recreate the
-    // window, and nobody should see (or find) the first one come and go.
     window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SCREEN_WIDTH * scale,
                                SCREEN_HEIGHT * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) return false;
-    if (!make_renderer()) return false;
-    SDL_ShowWindow(window_);
+    // One whole scale keeps the menu within reach.
+    SDL_SetWindowMinimumSize(window_, SCREEN_WIDTH, SCREEN_HEIGHT);
+    watch_window(window_);
     SDL_ShowCursor(SDL_DISABLE);  // until the first frame says otherwise
     cursor_shown_ = 0;
-    rgb_.assign(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT, 0xFF000000u);
+    mapped_ = false;
+    surface_current_ = false;
+    surface_w_ = surface_h_ = 0;
+    unpainted_.clear();
     shown_any_ = false;
     frame_waiting_ = false;
     update_frame_interval();
     return true;
 }
 
-bool WindowView::make_renderer() {
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_ == nullptr) return false;
-    // After the renderer: an OpenGL one makes SDL recreate the window, and the new one
-    // would have no minimum. One whole scale keeps the menu within reach.
-    SDL_SetWindowMinimumSize(window_, SCREEN_WIDTH, SCREEN_HEIGHT);
-    SDL_RenderSetLogicalSize(renderer_, SCREEN_WIDTH, SCREEN_HEIGHT);
-    SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH,
-                                 SCREEN_HEIGHT);
-    if (texture_ == nullptr) return false;
-    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-    watch_window(window_);
-    return true;
-}
-
-void WindowView::destroy_renderer() {
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
-}
-
 void WindowView::close() {
     if (window_ == nullptr) return;
     watch_window(nullptr);
-    destroy_renderer();
-    SDL_DestroyWindow(window_);
+    SDL_DestroyWindow(window_);  // and its surface with it
     window_ = nullptr;
+    mapped_ = false;
+    surface_current_ = false;
+    surface_w_ = surface_h_ = 0;
     frame_waiting_ = false;
     cursor_shown_ = -1;
 }
@@ -81,36 +71,40 @@ void WindowView::update_frame_interval() {
     frame_interval_ = 1.0 / (hz > 0 ? hz : 60);
 }
 
-void WindowView::take(const Frame& frame) {
-    if (window_ == nullptr || frame.pixels == nullptr) return;  // the text screen is the terminal
+bool WindowView::take(const Frame& frame) {
+    if (window_ == nullptr || frame.pixels == nullptr) return true;  // the text screen is the terminal
     frame_cursor_ = frame.cursor_visible;
     if (!frame.pixels_changed && !frame_waiting_) {
         // The picture stands; the pointer is the window system's own to move.
         show_cursor(frame_cursor_);
-        return;
+        return true;
     }
     if (frame.pixels_changed) {
-        std::copy_n(frame.pixels, pixels_.size(), pixels_.begin());
+        if (frame.changed.empty() || frame.rgb != palette_) {
+            copy_rect(frame, pixels_, WHOLE_SCREEN);
+            unpainted_.add_all();
+        } else {
+            for (const ScreenRect& r : frame.changed) {
+                copy_rect(frame, pixels_, r);
+                unpainted_.add(r);
+            }
+        }
         palette_ = frame.rgb;
     }
     frame_waiting_ = true;
-    show_waiting_frame();
+    return show_waiting_frame();
 }
 
-void WindowView::show_waiting_frame() {
-    if (!frame_waiting_ || window_ == nullptr) return;
+bool WindowView::show_waiting_frame() {
+    if (!frame_waiting_ || window_ == nullptr) return true;
     const double now = seconds();
-    if (shown_any_ && now - last_present_ < frame_interval_) return;
-    Frame kept;
-    kept.pixels = pixels_.data();
-    kept.rgb = palette_;
-    frame_to_argb(kept, rgb_.data());
-    upload();
+    if (shown_any_ && now - last_present_ < frame_interval_) return true;
+    if (!paint()) return false;
     show_cursor(frame_cursor_);
-    redraw();
     shown_any_ = true;
     last_present_ = now;
     frame_waiting_ = false;
+    return true;
 }
 
 int WindowView::wait_bound_ms(int ms) const {
@@ -125,58 +119,100 @@ void WindowView::show_cursor(bool visible) {
     SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
-void WindowView::upload() {
-    if (texture_ != nullptr) SDL_UpdateTexture(texture_, nullptr, rgb_.data(), SCREEN_WIDTH * 4);
+// What of the frame the surface does not show yet goes into it, and on to the window;
+// after a new surface (the first, or one of a new size) all of it, borders and all.
+bool WindowView::paint() {
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    if (s == nullptr) return false;
+    for (std::size_t i = 0; i < palette_.size(); ++i) {
+        const std::uint32_t rgb = palette_[i];
+        colours_[i] = SDL_MapRGB(s->format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb));
+    }
+    const Placement p = place_picture(s->w, s->h);
+    const bool whole = !surface_current_;
+    std::array<SDL_Rect, Damage::MAX_RECTS> shown{};
+    int n = 0;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+    const PixelTarget t{static_cast<std::uint8_t*>(s->pixels), s->pitch, s->format->BytesPerPixel, s->w, s->h};
+    if (whole) {
+        std::array<SurfaceRect, 4> around{};
+        const std::uint32_t black = SDL_MapRGB(s->format, 0, 0, 0);
+        for (int i = 0, k = borders(t, p, around); i < k; ++i) fill_rect(t, around[static_cast<std::size_t>(i)], black);
+        draw_screen_rect(t, p, pixels_.data(), colours_, WHOLE_SCREEN);
+    } else {
+        for (const ScreenRect& r : unpainted_) {
+            const SurfaceRect a = draw_screen_rect(t, p, pixels_.data(), colours_, r);
+            if (!a.empty()) shown[static_cast<std::size_t>(n++)] = SDL_Rect{a.x, a.y, a.w, a.h};
+        }
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    unpainted_.clear();
+    surface_current_ = true;
+    surface_w_ = s->w;
+    surface_h_ = s->h;
+    // Mapped only now, with the picture ready: the window's first content is the frame.
+    if (!mapped_) {
+        SDL_ShowWindow(window_);
+        mapped_ = true;
+    }
+    if (whole) return SDL_UpdateWindowSurface(window_) == 0;
+    return n == 0 || SDL_UpdateWindowSurfaceRects(window_, shown.data(), n) == 0;
 }
 
-void WindowView::redraw() {
-    if (renderer_ == nullptr) return;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);  // the borders around a whole-number scale
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+// The surface as it is, again (its pixels are still there; the window's were lost).
+bool WindowView::show_surface() {
+    if (surface_current_ && SDL_UpdateWindowSurface(window_) == 0) return true;
+    surface_current_ = false;
+    return paint();
+}
+
+bool WindowView::handle(const SDL_WindowEvent& e) {
+    if (window_ == nullptr || !owns(e)) return true;
+    switch (e.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        // SDL has let the surface go with the old size: a new one, drawn anew.
+        surface_current_ = false;
+        return !mapped_ || paint();
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESTORED:
+        return !mapped_ || show_surface();
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+        update_frame_interval();
+        return true;
+    default:
+        return true;
+    }
+}
+
+std::pair<int, int> WindowView::surface_size() const {
+    int w = surface_w_, h = surface_h_;
+    if (w <= 0 || h <= 0) SDL_GetWindowSizeInPixels(window_, &w, &h);
+    return {w, h};
+}
+
+Placement WindowView::placement() const {
+    const auto [w, h] = surface_size();
+    return place_picture(w, h);
+}
+
+// Events come in the window's units; the surface may have more pixels than that (a
+// high-density display).
+std::pair<int, int> WindowView::screen_pixel(int window_x, int window_y) const {
+    if (window_ == nullptr) return {window_x, window_y};
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const auto [sw, sh] = surface_size();
+    const Placement p = place_picture(sw, sh);
+    return {screen_x(p, scaled(window_x, sw, ww)), screen_y(p, scaled(window_y, sh, wh))};
 }
 
 void WindowView::warp(int x, int y) {
     if (window_ == nullptr) return;
-    // The middle of the logical pixel, so that the way back lands on the same one.
-    int wx = 0, wy = 0;
-    SDL_RenderLogicalToWindow(renderer_, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, &wx, &wy);
-    SDL_WarpMouseInWindow(window_, wx, wy);
-}
-
-bool WindowView::handle(const SDL_Event& e) {
-    switch (e.type) {
-    case SDL_WINDOWEVENT:
-        if (!owns(e.window)) break;
-        switch (e.window.event) {
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESTORED:
-            redraw();
-            break;
-        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-            update_frame_interval();
-            break;
-        default:
-            break;
-        }
-        break;
-    case SDL_RENDER_TARGETS_RESET:
-        upload();
-        redraw();
-        break;
-    case SDL_RENDER_DEVICE_RESET:
-        if (window_ == nullptr) break;
-        destroy_renderer();
-        if (!make_renderer()) return false;
-        upload();
-        redraw();
-        break;
-    default:
-        break;
-    }
-    return true;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const auto [sw, sh] = surface_size();
+    const Placement p = place_picture(sw, sh);
+    SDL_WarpMouseInWindow(window_, scaled(surface_x(p, x), ww, sw), scaled(surface_y(p, y), wh, sh));
 }
 
 }  // namespace pc::window

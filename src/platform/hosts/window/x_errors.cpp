@@ -31,9 +31,9 @@ int on_io_error(Display*) {
 
 // An error on the program's own window means it was destroyed from outside: the end.
 // Any other is SDL's to shrug off: it sends its wake-up message to a window it has since
-// replaced (an OpenGL renderer recreates the window) or taken down, and says itself that
-// nothing can be done about the BadWindow that comes back. SDL's own checks that may fail
-// put their handler in front of this one for the time they run.
+// taken down, and says itself that nothing can be done about the BadWindow that comes
+// back. SDL's own checks that may fail put their handler in front of this one for the
+// time they run.
 int on_error(Display*, XErrorEvent* e) {
     if (watched_window == 0 || e->resourceid != watched_window) return 0;
     char line[160];
