@@ -4,18 +4,22 @@
 #   | what | vemra | beside it | goal |
 #
 # with progress and failures on standard error. Exits 1 if any benchmark program fails or
-# cannot run (a missing tool, no Xvfb, a crash); the rows that were measured are printed
-# all the same. A goal missed is marked "NOT MET" in its row but is no failure: the
-# figures move with the machine's load.
+# cannot run (a missing tool, no Xvfb, a crash), and if a row misses its goal without
+# saying why: a goal missed reads "NOT MET" in its row, and only "NOT MET: " followed by
+# the reason in words lets the run pass. The rows that were measured are printed all the
+# same.
 #
 # What it measures, in this order:
 #   - every Google Benchmark program BUILD_DIR/bench/bench_* (median of REPS repetitions,
 #     at least 3);
-#   - under a private Xvfb, vemra on examples/VEMRA.DAT beside bench/bare_sdl (the same
-#     window from SDL2 alone), taking turns, through bench/window_measure: start to the
-#     first picture and peak memory (RUNS starts each), and click to photon (CLICK_RUNS
-#     runs of CLICKS right-button clicks each: vemra hides or shows its menu panel, the
-#     bare program shows its other picture);
+#   - under a private Xvfb, vemra on examples/VEMRA.DAT beside the same window from SDL2
+#     alone, twice: bench/bare_sdl through SDL's default renderer (OpenGL under Xvfb) and
+#     bench/bare_surface through the window's own surface as vemra presents (the floor);
+#     taking turns, through bench/window_measure: start to the first picture and peak
+#     memory (RUNS starts each), and click to photon (CLICK_RUNS runs of CLICKS
+#     right-button clicks each: vemra hides or shows its menu panel, a bare program shows
+#     its other picture), with the windows at scale 1 and again at scale 4 on a larger
+#     screen (SCREEN4);
 #   - the soak: vemra-replay on tests/soak/soak_script.sh sessions of 1,000 and of 10,000
 #     commands, the peak memory of each run;
 #   - every bench/*.rows.sh, in name order, run as `bench/NAME.rows.sh ROOT BUILD_DIR`
@@ -24,7 +28,7 @@
 #     there, its messages on standard error, and exits non-zero when it cannot measure.
 #
 # usage: bench/run.sh [BUILD_DIR]     (default build/release)
-#        RUNS=N CLICK_RUNS=N CLICKS=N REPS=N SCREEN=WxH bench/run.sh ...
+#        RUNS=N CLICK_RUNS=N CLICKS=N REPS=N SCREEN=WxH SCREEN4=WxH bench/run.sh ...
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -35,6 +39,7 @@ clicks=${CLICKS:-6}
 reps=${REPS:-9}
 [ "$reps" -ge 3 ] 2>/dev/null || reps=3  # Google Benchmark gives medians of 2 or more; 3 is the least worth one
 screen=${SCREEN:-1366x768}
+screen4=${SCREEN4:-2600x2000}  # room for a window at scale 4 (2560 x 1920) and the margins the host keeps
 
 rows=()
 failed=0
@@ -47,6 +52,7 @@ note() { echo "bench: $*" >&2; }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) exit 1; m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.1f\n", m }'; }
 
+# Goals: "met", or "NOT MET" (which fails the run, see above).
 # "under LIMIT UNIT: met" for a figure that should stay below a limit.
 under() { awk -v v="$1" -v lim="$2" -v u="$3" 'BEGIN { printf "under %s %s: %s", lim, u, (v < lim ? "met" : "NOT MET") }'; }
 # "at most R × beside it: 1.04 ×, met" for a figure set beside another.
@@ -69,9 +75,12 @@ declare -A label=(
   [BM_FullRedraw50Points]="full redraw of 50 points plus the menu panel (\`bench_redraw\`)"
   [BM_RedrawPlotOnly]="  of it, the plot and the table"
   [BM_ShowAndHideMenu]="  of it, the menu panel shown and hidden again"
-  [BM_FrameToTexturePixels]="texture conversion, 640 × 480 colour indexes to ARGB, every present (\`bench_present\`)"
+  [BM_WholeScreenToSurface/1]="window surface conversion, all 640 × 480 colour indexes to 32-bit pixels at scale 1: a first frame, a new window size (\`bench_present\`)"
+  [BM_WholeScreenToSurface/4]="  the same at scale 4 (2560 × 1920 pixels)"
+  [BM_MenuPanelToSurface/1]="  the menu panel alone (161 × 113), as a right click changes it, at scale 1"
+  [BM_MenuPanelToSurface/4]="  the menu panel alone at scale 4"
 )
-declare -A limit_ms=([BM_FullRedraw50Points]=1 [BM_FrameToTexturePixels]=1)
+declare -A limit_ms=([BM_FullRedraw50Points]=0.1 [BM_WholeScreenToSurface/1]=1)
 found_any=0
 for b in "$build"/bench/bench_*; do
   [ -x "$b" ] || continue
@@ -96,79 +105,111 @@ for b in "$build"/bench/bench_*; do
 done
 [ "$found_any" = 1 ] || fail "no benchmark programs in $build/bench (is VEMRA_BENCH on?)"
 
-# ---- the window, beside the bare SDL2 program ----
+# ---- the window, beside the bare SDL2 programs ----
 measure=$build/bench/window_measure
-bare=$build/bench/bare_sdl
+bare_gl=$build/bench/bare_sdl
+bare_surface=$build/bench/bare_surface
 vemra=$build/vemra
-# The window title both programs carry: the program's name and version.
+# The window title all three carry: the program's name and version.
 title=$("$vemra" --version 2>/dev/null | head -n 1)
 window_ok=1
-for exe in "$measure" "$bare" "$vemra"; do
+for exe in "$measure" "$bare_gl" "$bare_surface" "$vemra"; do
   [ -x "$exe" ] || { fail "$exe is not built (window_measure needs libxtst-dev and libxext-dev)"; window_ok=0; }
 done
 command -v Xvfb >/dev/null || { fail "Xvfb is missing: run scripts/setup.sh"; window_ok=0; }
 
-if [ "$window_ok" = 1 ]; then
-  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
+# A private X server of the size given, in DISPLAY; false if it did not come up.
+start_xvfb() {
+  rm -f "$tmp/display"
+  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 300); do grep -q . "$tmp/display" 2>/dev/null && break; sleep 0.05; done
-  if grep -q . "$tmp/display"; then
-    export DISPLAY=":$(head -n1 "$tmp/display")"
-    unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-  else
-    fail "Xvfb did not start"
-    window_ok=0
-  fi
-fi
+  grep -q . "$tmp/display" || { fail "Xvfb did not start"; return 1; }
+  export DISPLAY=":$(head -n1 "$tmp/display")"
+  unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+}
+stop_xvfb() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=
+}
 
-if [ "$window_ok" = 1 ]; then
-  # Both from the examples folder, where vemra finds its VEMRA.DAT.
-  run_in_examples() { (cd "$root/examples" && exec "$@"); }
-  : >"$tmp/vemra.start"
-  : >"$tmp/bare.start"
+programs=(vemra gl surface)
+exe_of() { case $1 in vemra) echo "$vemra" ;; gl) echo "$bare_gl" ;; surface) echo "$bare_surface" ;; esac; }
+# All from the examples folder, where vemra finds its VEMRA.DAT.
+run_in_examples() { (cd "$root/examples" && exec "$@"); }
+# CLICK_RUNS runs of CLICKS clicks of each program in turns, into $tmp/NAME.SUFFIX; the
+# window size of each run into $tmp/NAME.SUFFIX.size.
+click_runs() {
+  local suffix=$1 p out
+  for p in "${programs[@]}"; do : >"$tmp/$p.$suffix"; : >"$tmp/$p.$suffix.size"; done
+  for _ in $(seq "$click_runs"); do
+    for p in "${programs[@]}"; do
+      if out=$(run_in_examples "$measure" click "$title" 400 300 3 "$clicks" -- "$(exe_of "$p")"); then
+        grep '^click-ms ' <<<"$out" >>"$tmp/$p.$suffix"
+        grep '^window-size ' <<<"$out" >>"$tmp/$p.$suffix.size"
+      else
+        fail "window_measure click failed for $(exe_of "$p")"
+      fi
+    done
+  done
+}
+field() { awk -v k="$1" '{ for (i = 1; i < NF; i++) if ($i == k) print $(i + 1) }' "$2"; }
+mib() { awk -v k="$1" 'BEGIN { printf "%.1f MiB", k / 1024 }'; }
+
+if [ "$window_ok" = 1 ] && start_xvfb "$screen"; then
+  for p in "${programs[@]}"; do : >"$tmp/$p.start"; done
   note "start to first picture and peak memory: $runs starts each, in turns"
   for _ in $(seq "$runs"); do
-    for p in vemra bare; do
-      exe=$vemra
-      [ "$p" = bare ] && exe=$bare
-      if out=$(run_in_examples "$measure" start "$title" -- "$exe"); then
+    for p in "${programs[@]}"; do
+      if out=$(run_in_examples "$measure" start "$title" -- "$(exe_of "$p")"); then
         echo "$out" >>"$tmp/$p.start"
       else
-        fail "window_measure start failed for $exe"
+        fail "window_measure start failed for $(exe_of "$p")"
       fi
     done
   done
-  note "click to photon: $click_runs runs of $clicks clicks each, in turns"
-  : >"$tmp/vemra.click"
-  : >"$tmp/bare.click"
-  for _ in $(seq "$click_runs"); do
-    for p in vemra bare; do
-      exe=$vemra
-      [ "$p" = bare ] && exe=$bare
-      if out=$(run_in_examples "$measure" click "$title" 400 300 3 "$clicks" -- "$exe"); then
-        echo "$out" >>"$tmp/$p.click"
-      else
-        fail "window_measure click failed for $exe"
-      fi
-    done
-  done
-  field() { awk -v k="$1" '{ for (i = 1; i < NF; i++) if ($i == k) print $(i + 1) }' "$2"; }
-  if [ -s "$tmp/vemra.start" ] && [ -s "$tmp/bare.start" ]; then
-    v=$(field first-frame-ms "$tmp/vemra.start" | median)
-    b=$(field first-frame-ms "$tmp/bare.start" | median)
+  note "click to photon at scale 1: $click_runs runs of $clicks clicks each, in turns"
+  click_runs click1
+  stop_xvfb
+  if start_xvfb "$screen4"; then
+    note "click to photon at scale 4: $click_runs runs of $clicks clicks each, in turns"
+    click_runs click4
+    stop_xvfb
+  fi
+
+  if [ -s "$tmp/vemra.start" ] && [ -s "$tmp/gl.start" ] && [ -s "$tmp/surface.start" ]; then
     n=$(wc -l <"$tmp/vemra.start")
-    row "start to first presented frame, under Xvfb (median of $n starts, in turns)" "$v ms" "bare SDL2 program: $b ms" "$(times_at_most "$v" "$b" 1.1)"
+    v=$(field first-frame-ms "$tmp/vemra.start" | median)
+    g=$(field first-frame-ms "$tmp/gl.start" | median)
+    b=$(field first-frame-ms "$tmp/surface.start" | median)
+    row "start to first presented frame, under Xvfb (median of $n starts, in turns)" "$v ms" \
+      "bare SDL2 program, default renderer (GL): $g ms" "$(times_at_most "$v" "$g" 0.6)"
+    row "  the same beside the floor" "$v ms" "bare SDL2 program, window surface: $b ms" "$(times_at_most "$v" "$b" 1.05)"
     v=$(field peak-kb "$tmp/vemra.start" | median)
-    b=$(field peak-kb "$tmp/bare.start" | median)
-    row "peak memory, start to rest (resident, median of $n)" "$(awk -v k="$v" 'BEGIN { printf "%.1f MiB", k / 1024 }')" \
-      "bare SDL2 program: $(awk -v k="$b" 'BEGIN { printf "%.1f MiB", k / 1024 }')" "$(times_at_most "$v" "$b" 1.1)"
+    g=$(field peak-kb "$tmp/gl.start" | median)
+    b=$(field peak-kb "$tmp/surface.start" | median)
+    row "peak memory, start to rest (resident, median of $n)" "$(mib "$v")" \
+      "bare SDL2 program, default renderer (GL): $(mib "$g")" "$(times_at_most "$v" "$g" 0.3)"
+    row "  the same beside the floor" "$(mib "$v")" "bare SDL2 program, window surface: $(mib "$b")" "$(times_at_most "$v" "$b" 1.1)"
   fi
-  if [ -s "$tmp/vemra.click" ] && [ -s "$tmp/bare.click" ]; then
-    v=$(field click-ms "$tmp/vemra.click" | median)
-    b=$(field click-ms "$tmp/bare.click" | median)
-    n=$(wc -l <"$tmp/vemra.click")
-    row "click to photon: XTest right click to the first changed pixel (median of $n)" "$v ms" "bare SDL2 program redrawing on a click: $b ms" "$(times_at_most "$v" "$b" 1.2)"
-  fi
+  for k in 1 4; do
+    [ -s "$tmp/vemra.click$k" ] && [ -s "$tmp/gl.click$k" ] && [ -s "$tmp/surface.click$k" ] || continue
+    # Each program's windows must have opened at the scale the row names.
+    want_size=$((640 * k))x$((480 * k))
+    for p in "${programs[@]}"; do
+      got=$(field window-size "$tmp/$p.click$k.size" | sort -u | tr '\n' ' ')
+      [ "$got" = "$want_size " ] || fail "$(exe_of "$p") opened its window at ${got:-no size}, not $want_size, for the scale $k clicks"
+    done
+    n=$(wc -l <"$tmp/vemra.click$k")
+    v=$(field click-ms "$tmp/vemra.click$k" | median)
+    g=$(field click-ms "$tmp/gl.click$k" | median)
+    b=$(field click-ms "$tmp/surface.click$k" | median)
+    goal=0.8
+    [ "$k" = 4 ] && goal=1.0
+    row "click to photon: XTest right click to the first changed pixel, window at scale $k (median of $n)" "$v ms" \
+      "bare SDL2 program, default renderer (GL), redrawing on a click: $g ms" "$(times_at_most "$v" "$g" "$goal")"
+    row "  the same beside the floor" "$v ms" "bare SDL2 program, window surface, redrawing on a click: $b ms" "—"
+  done
 fi
 
 # ---- the soak: a long session through the replay host ----
@@ -210,6 +251,15 @@ for s in "$root"/bench/*.rows.sh; do
     done <<<"$out"
   else
     fail "bench/$(basename "$s") failed"
+  fi
+done
+
+# A goal missed without a reason fails the run.
+for r in "${rows[@]}"; do
+  goal=${r%|}
+  goal=${goal##*|}
+  if [[ $goal == *"NOT MET"* && $goal != *"NOT MET: "[[:alpha:]]* ]]; then
+    fail "a goal is not met: $r"
   fi
 done
 

@@ -7,7 +7,8 @@
 #   - the window host alone in tests/window_probe's idle mode, which polls the mouse
 #     driver (function 3) and the keyboard in a tight loop as the program does, with
 #     SDL's usual audio driver and with 'dummy' (no device to watch);
-#   - beside them, bench/bare_sdl blocked in SDL_WaitEvent.
+#   - beside them, bench/bare_sdl (GL renderer) and bench/bare_surface (the window's own
+#     surface) blocked in SDL_WaitEvent.
 # Prints table rows for bench/run.sh (see there).
 #
 # usage: bench/window_idle.rows.sh ROOT [BUILD_DIR]     (default ROOT/build/release)
@@ -20,10 +21,11 @@ idle_seconds=${IDLE_SECONDS:-10}
 settle_seconds=${SETTLE_SECONDS:-4}
 probe=$build/tests/window_probe
 bare=$build/bench/bare_sdl
+bare_surface=$build/bench/bare_surface
 vemra=$build/vemra
-for exe in "$probe" "$bare" "$vemra"; do
+for exe in "$probe" "$bare" "$bare_surface" "$vemra"; do
   if [ ! -x "$exe" ]; then
-    echo "window_idle: $exe is not built (build the vemra, window_probe and bare_sdl targets in $build)" >&2
+    echo "window_idle: $exe is not built (build the vemra, window_probe, bare_sdl and bare_surface targets in $build)" >&2
     exit 2
   fi
 done
@@ -82,10 +84,11 @@ probe_idle() { exec "$probe" idle; }
 probe_idle_no_audio() { SDL_AUDIODRIVER=dummy exec "$probe" idle; }
 
 bare_pct=$(idle_percent "$bare")
+bare_surface_pct=$(idle_percent "$bare_surface")
 vemra_pct=$(idle_percent vemra_on_example)
 probe_pct=$(idle_percent probe_idle)
 probe_quiet_pct=$(idle_percent probe_idle_no_audio)
 
 met() { awk -v v="$1" 'BEGIN { printf "under 1 %% of a core: %s", (v < 1 ? "met" : "NOT MET") }'; }
-echo "| CPU while waiting for a click, ${idle_seconds} s from ${settle_seconds} s after the start (\`window_idle.rows.sh\`) | ${vemra_pct} % of a core | bare SDL2 program in \`SDL_WaitEvent\`: ${bare_pct} % | $(met "$vemra_pct") |"
+echo "| CPU while waiting for a click, ${idle_seconds} s from ${settle_seconds} s after the start (\`window_idle.rows.sh\`) | ${vemra_pct} % of a core | bare SDL2 programs in \`SDL_WaitEvent\`: GL ${bare_pct} %, window surface ${bare_surface_pct} % | $(met "$vemra_pct") |"
 echo "|   the window host alone, in the program's polling wait (\`window_probe idle\`) | ${probe_pct} %; audio driver 'dummy': ${probe_quiet_pct} % | — | $(met "$probe_pct") |"

@@ -8,10 +8,10 @@
 //       TITLE showing any pixel that is not black), K its peak resident memory
 //       (getrusage of the child), ended by SIGTERM once it has waited SETTLE_MS.
 //   window_measure click TITLE X Y BUTTON COUNT -- PROGRAM [ARGS...]
-//       Starts the program, waits for its picture, puts the pointer at (X, Y) of the
-//       window, then COUNT times: lets it rest, presses and releases BUTTON through
-//       XTest, and prints "click-ms T": T from the press to the first changed pixel of
-//       the window. Ends the program as above.
+//       Starts the program, waits for its picture, prints "window-size WxH", puts the
+//       pointer at (X, Y) of the window, then COUNT times: lets it rest, presses and
+//       releases BUTTON through XTest, and prints "click-ms T": T from the press to the
+//       first changed pixel of the window. Ends the program as above.
 //   window_measure rss -- PROGRAM [ARGS...]
 //       Runs the program to its end and prints "peak-kb K"; ends with its status.
 // The program's standard output goes to /dev/null, its standard error is left as it is.
@@ -258,6 +258,8 @@ int measure_clicks(Display* d, const std::string& title, int x, int y, unsigned 
         return 1;
     }
     sleep_ms(kSettleMs);
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(d, w, &a) != 0) std::printf("window-size %dx%d\n", a.width, a.height);
     int rx = 0, ry = 0;
     Window child = 0;
     XTranslateCoordinates(d, w, DefaultRootWindow(d), x, y, &rx, &ry, &child);
