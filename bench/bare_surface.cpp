@@ -3,7 +3,8 @@
 // shared memory under X11, no renderer, no GL): the picture written into the surface at
 // the whole-number scale, black borders around it, the window shown once its picture is
 // ready, and a wait in SDL_WaitEvent. Each click (on the button's release, as the program
-// acts) writes the other of two pictures, the whole window of it, and shows it. Prints
+// acts) writes the other of two pictures (the bars the other way round), the whole window
+// of it, and shows it. Prints
 // "first-frame NS" (CLOCK_REALTIME) once the first picture is shown.
 #include <SDL.h>
 #include <time.h>
@@ -12,33 +13,28 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 namespace {
 
 constexpr int kW = 640, kH = 480;
 
-// The picture at the largest whole scale that fits, centred; a new surface black first.
-void draw(SDL_Surface* s, const std::vector<std::uint32_t>& picture, bool new_surface) {
+// The bars at the largest whole scale that fits, centred; a new surface black first.
+// Every row of bars is the same: one is made, the others are copies of it.
+void draw(SDL_Surface* s, const std::uint32_t (&grey)[16], bool reversed, bool new_surface) {
     const int scale = std::max(1, std::min(s->w / kW, s->h / kH));
     const int left = (s->w - kW * scale) / 2, top = (s->h - kH * scale) / 2;
     if (new_surface) SDL_FillRect(s, nullptr, 0);
+    const int x0 = std::max(left, 0), x1 = std::min(s->w, left + kW * scale);
+    const int y0 = std::max(top, 0), y1 = std::min(s->h, top + kH * scale);
+    if (x0 >= x1 || y0 >= y1) return;
     auto* base = static_cast<std::uint8_t*>(s->pixels);
-    for (int y = 0; y < kH * scale; ++y) {
-        const int sy = top + y;
-        if (sy < 0 || sy >= s->h) continue;
-        auto* row = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(sy) * s->pitch);
-        if (y % scale != 0) {  // the rows of a scaled pixel after the first are copies
-            std::memcpy(row + std::max(left, 0), base + static_cast<std::ptrdiff_t>(sy - 1) * s->pitch + std::max(left, 0) * 4,
-                        static_cast<std::size_t>(std::min(s->w, left + kW * scale) - std::max(left, 0)) * 4);
-            continue;
-        }
-        const std::uint32_t* src = picture.data() + static_cast<std::ptrdiff_t>(y / scale) * kW;
-        for (int x = 0; x < kW * scale; ++x) {
-            const int sx = left + x;
-            if (sx >= 0 && sx < s->w) row[sx] = src[x / scale];
-        }
+    auto* first = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y0) * s->pitch);
+    for (int x = x0; x < x1; ++x) {
+        const int bar = (x - left) / scale / 40;
+        first[x] = grey[reversed ? 15 - bar : bar];
     }
+    for (int y = y0 + 1; y < y1; ++y)
+        std::memcpy(base + static_cast<std::ptrdiff_t>(y) * s->pitch + x0 * 4, first + x0, static_cast<std::size_t>(x1 - x0) * 4);
 }
 
 }  // namespace
@@ -63,16 +59,13 @@ int main(int, char**) {
         return 2;
     }
     // Sixteen bars of grey, and the same bars the other way round, in the surface's format.
-    std::vector<std::uint32_t> pictures[2];
-    for (int k = 0; k < 2; ++k) {
-        pictures[k].resize(static_cast<std::size_t>(kW) * kH);
-        for (int i = 0; i < kW * kH; ++i) {
-            const auto v = static_cast<Uint8>((k == 0 ? (i % kW) / 40 : 15 - (i % kW) / 40) * 17);
-            pictures[k][static_cast<std::size_t>(i)] = SDL_MapRGB(surface->format, v, v, v);
-        }
+    std::uint32_t grey[16];
+    for (int i = 0; i < 16; ++i) {
+        const auto v = static_cast<Uint8>(i * 17);
+        grey[i] = SDL_MapRGB(surface->format, v, v, v);
     }
     int shown = 0;
-    draw(surface, pictures[shown], true);
+    draw(surface, grey, shown == 1, true);
     SDL_ShowWindow(window);  // shown with its picture ready
     SDL_UpdateWindowSurface(window);
     timespec t{};
@@ -90,7 +83,7 @@ int main(int, char**) {
         if (resized || clicked) {
             surface = SDL_GetWindowSurface(window);  // a new size lets the old one go
             if (surface == nullptr) break;
-            draw(surface, pictures[shown], resized);
+            draw(surface, grey, shown == 1, resized);
         }
         if (resized || clicked || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED))
             SDL_UpdateWindowSurface(window);
