@@ -40,8 +40,9 @@ bool WindowView::open(const char* title) {
     // One whole scale keeps the menu within reach.
     SDL_SetWindowMinimumSize(window_, SCREEN_WIDTH, SCREEN_HEIGHT);
     watch_window(window_);
-    SDL_ShowCursor(SDL_DISABLE);  // until the first frame says otherwise
-    cursor_shown_ = 0;
+    // The cursor is set as the first frame says, just before that frame is shown: SDL's
+    // own (shown) needs no request if the frame wants it too.
+    cursor_shown_ = -1;
     mapped_ = false;
     surface_current_ = false;
     surface_w_ = surface_h_ = 0;
@@ -99,8 +100,10 @@ bool WindowView::show_waiting_frame() {
     if (!frame_waiting_ || window_ == nullptr) return true;
     const double now = seconds();
     if (shown_any_ && now - last_present_ < frame_interval_) return true;
-    if (!paint()) return false;
+    // The cursor first: a window about to be shown comes up with the cursor its first
+    // frame asks for.
     show_cursor(frame_cursor_);
+    if (!paint()) return false;
     shown_any_ = true;
     last_present_ = now;
     frame_waiting_ = false;
