@@ -193,56 +193,59 @@ private:
     std::vector<std::int64_t> canvas_ = std::vector<std::int64_t>(static_cast<std::size_t>(kW) * kH, -1);  // -1: not put
 };
 
+// vemra started on the example under the server's record, its first screen up.
+class RecordedStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(e.ok()) << e.why();
+        s = std::make_unique<RecordedWindow>(e);
+        ASSERT_TRUE(s->ok()) << "no window, or the server records nothing";
+        ASSERT_TRUE(s->shows(e.image("start")));
+    }
+    const Expected e;
+    std::unique_ptr<RecordedWindow> s;
+};
+
 // The window comes up with the program's first screen (plot, table and menu) in it,
 // never a cleared one; and what goes into it until the person does something is that
 // screen again (an expose), nothing else.
-TEST(WindowStart, TheWindowsFirstPixelsAreTheProgramsFirstScreen) {
-    const Expected e;
-    ASSERT_TRUE(e.ok()) << e.why();
-    RecordedWindow s(e);
-    ASSERT_TRUE(s.ok()) << "no window, or the server records nothing";
-    ASSERT_TRUE(s.shows(e.image("start")));
+TEST_F(RecordedStart, TheWindowsFirstPixelsAreTheProgramsFirstScreen) {
     // A right click hides the panel: once that is in the window, everything the program
     // put there before it is in the record.
-    ASSERT_TRUE(s.click(3));
-    ASSERT_TRUE(s.shows(e.image("hidden")));
+    ASSERT_TRUE(s->click(3));
+    ASSERT_TRUE(s->shows(e.image("hidden")));
     std::size_t k = 0;
-    while (k < s.images.size() && RecordedWindow::unlike(s.images[k], e.image("start")) == 0) ++k;
+    while (k < s->images.size() && RecordedWindow::unlike(s->images[k], e.image("start")) == 0) ++k;
     EXPECT_GT(k, 0u) << "the first image put into the window is not the first screen: "
-                     << RecordedWindow::unlike(s.images[0], e.image("start")) << " pixels differ";
-    for (std::size_t i = k; i < s.images.size(); ++i)
-        EXPECT_EQ(RecordedWindow::unlike(s.images[i], e.image("hidden")), 0) << "image " << i << " of " << s.images.size();
+                     << RecordedWindow::unlike(s->images[0], e.image("start")) << " pixels differ";
+    for (std::size_t i = k; i < s->images.size(); ++i)
+        EXPECT_EQ(RecordedWindow::unlike(s->images[i], e.image("hidden")), 0) << "image " << i << " of " << s->images.size();
 }
 
 // The driver's reset and its move to the centre at the start, and the panel's hide
 // putting the cursor back where it was, move the person's pointer only when it is
 // somewhere else; the driver's cursor goes there all the same.
-TEST(WindowStart, ThePointerIsMovedOnlyWhereItIsNotAlready) {
-    const Expected e;
-    ASSERT_TRUE(e.ok()) << e.why();
-    RecordedWindow s(e);
-    ASSERT_TRUE(s.ok()) << "no window, or the server records nothing";
-    ASSERT_TRUE(s.shows(e.image("start")));
+TEST_F(RecordedStart, ThePointerIsMovedOnlyWhereItIsNotAlready) {
     // The pointer starts at the middle of the screen: the window's centre pixel, where
     // the driver puts its cursor.
-    EXPECT_TRUE(s.warps.empty()) << s.warps.size() << " warps before the first screen was up";
+    EXPECT_TRUE(s->warps.empty()) << s->warps.size() << " warps before the first screen was up";
 
     // Away from the centre, a right click hides the panel, which sends the cursor back
     // to where it was when the panel was shown: the centre.
-    ASSERT_TRUE(s.x.xdotool({"mousemove", "--sync", "--window", std::to_string(s.window), "400", "300"}));
-    ASSERT_TRUE(s.click(3));
-    ASSERT_TRUE(s.shows(e.image("hidden")));
-    ASSERT_EQ(s.warps.size(), 1u);
-    EXPECT_EQ(s.warps[0].window, s.window);
-    EXPECT_EQ(std::make_pair(s.warps[0].x, s.warps[0].y), std::make_pair(320, 240));
-    EXPECT_EQ(s.x.pointer_in(s.window), std::make_optional(std::make_pair(320, 240)));
+    ASSERT_TRUE(s->x.xdotool({"mousemove", "--sync", "--window", std::to_string(s->window), "400", "300"}));
+    ASSERT_TRUE(s->click(3));
+    ASSERT_TRUE(s->shows(e.image("hidden")));
+    ASSERT_EQ(s->warps.size(), 1u);
+    EXPECT_EQ(s->warps[0].window, s->window);
+    EXPECT_EQ(std::make_pair(s->warps[0].x, s->warps[0].y), std::make_pair(320, 240));
+    EXPECT_EQ(s->x.pointer_in(s->window), std::make_optional(std::make_pair(320, 240)));
     // Shown there and hidden again without a movement: the cursor goes back to where
     // the pointer is.
-    ASSERT_TRUE(s.click(3));
-    ASSERT_TRUE(s.shows(e.image("start")));
-    ASSERT_TRUE(s.click(3));
-    ASSERT_TRUE(s.shows(e.image("hidden")));
-    EXPECT_EQ(s.warps.size(), 1u) << "a warp to where the pointer was";
+    ASSERT_TRUE(s->click(3));
+    ASSERT_TRUE(s->shows(e.image("start")));
+    ASSERT_TRUE(s->click(3));
+    ASSERT_TRUE(s->shows(e.image("hidden")));
+    EXPECT_EQ(s->warps.size(), 1u) << "a warp to where the pointer was";
 }
 
 // ---- the tone before the window ----
