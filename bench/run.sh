@@ -118,10 +118,12 @@ for exe in "$measure" "$bare_gl" "$bare_surface" "$vemra"; do
 done
 command -v Xvfb >/dev/null || { fail "Xvfb is missing: run scripts/setup.sh"; window_ok=0; }
 
-# A private X server of the size given, in DISPLAY; false if it did not come up.
+# A private X server of the size given, in DISPLAY; false if it did not come up. It must
+# not reset when its last client leaves (-noreset): a program connecting just then would be
+# dropped, and one run after another keeps leaving it without clients.
 start_xvfb() {
   rm -f "$tmp/display"
-  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 "${1}x24" -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 300); do grep -q . "$tmp/display" 2>/dev/null && break; sleep 0.05; done
   grep -q . "$tmp/display" || { fail "Xvfb did not start"; return 1; }

@@ -46,7 +46,7 @@ if [ -x "$probe" ] && command -v Xvfb >/dev/null; then
     rm -rf "$tmp"
   }
   trap cleanup EXIT
-  Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 1366x768x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 300); do grep -q . "$tmp/display" 2>/dev/null && break; sleep 0.05; done
   export DISPLAY=":$(head -n1 "$tmp/display")"

@@ -45,7 +45,7 @@ trap cleanup EXIT
 
 # A display the size of a common laptop screen, where the window opens at scale 1.
 screen=${SCREEN:-1366x768}
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -noreset -screen 0 "${screen}x24" -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 300); do grep -q . "$tmp/display" 2>/dev/null && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$tmp/display")"
