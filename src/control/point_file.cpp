@@ -7,10 +7,6 @@
 #include <initializer_list>
 #include <string>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "control/decimal.hpp"
 #include "control/tone.hpp"
 #include "geometry/points.hpp"
@@ -181,30 +177,8 @@ double string_to_double(const char* text) {
     return negative ? -value : value;
 }
 
-namespace {
-
-// Only a regular file is a point file. It is opened without blocking, so that a FIFO with
-// no writer cannot hold start-up in open, and then looked at through the same descriptor,
-// so that nothing can swap the file between the look and the read. A FIFO, a device such
-// as /dev/zero that never ends, or a directory cannot be opened as a point file.
-std::FILE* open_point_file() {
-    const int fd = ::open(POINT_FILE_NAME, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat st {};
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        ::close(fd);
-        return nullptr;
-    }
-    std::FILE* file = ::fdopen(fd, "rb");
-    if (file == nullptr) ::close(fd);
-    return file;
-}
-
-}  // namespace
-
 void read_point_file() {
-    std::FILE* file = open_point_file();
+    std::FILE* file = pc::open_for_reading(POINT_FILE_NAME);
     if (file == nullptr) {
         std::printf("FAILED TO OPEN DATA FILE: %s\n", POINT_FILE_NAME);
         beep(ERROR_TONE_HZ, ERROR_TONE_MS);

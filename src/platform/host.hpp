@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 
 namespace pc {
 
@@ -71,6 +72,13 @@ public:
     virtual int quit_request() = 0;
     // The program is ending with this status; release the window, audio, files.
     virtual void quit(int status) = 0;
+    // A file the host holds itself, where there is no file system to read (the page holds
+    // the one it was given), opened for reading; nullptr sends the machine to the file
+    // system.
+    virtual std::FILE* open_own_file(const char* name) {
+        static_cast<void>(name);
+        return nullptr;
+    }
 };
 
 // The host the platform talks to; nullptr restores the built-in idle host (no window,

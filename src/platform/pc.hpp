@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 namespace pc {
 
@@ -50,6 +51,11 @@ std::uint8_t inp(std::uint16_t port);
 
 // Milliseconds since the program started.
 std::int32_t clock_ms();
+
+// Opens a file for reading, its bytes as they are: the host's own file of that name if it
+// holds one (the page's), else the file system's, where only a regular file is a file.
+// nullptr when there is none.
+std::FILE* open_for_reading(const char* name);
 
 // Closes every open C stream's buffers, as the runtime's close-all does.
 void close_all_files();
