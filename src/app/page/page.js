@@ -90,12 +90,12 @@ const vemraPage = (() => {
     stateLine.textContent = "running on " + next.name;
     Object.assign(info, { frames: 0, firstFrameAt: null, lastFrameAt: null, ended: false, status: null });
     info.runs += 1;
+    // The module has no file system: its host reads the file from here, as the program asks.
     const run = {
       canvas,
       print,
       printErr: text => console.warn(text),
-      // The file is in place before the program looks for it.
-      preRun: [m => m.FS.writeFile("/VEMRA.DAT", next.bytes)],
+      files: { "VEMRA.DAT": next.bytes },
       onTone: tone,
       onFrame: () => {
         if (run !== current) return;
