@@ -168,6 +168,7 @@ if [ "$window_ok" = 1 ]; then
     b=$(field click-ms "$tmp/bare.click" | median)
     n=$(wc -l <"$tmp/vemra.click")
     row "click to photon: XTest right click to the first changed pixel (median of $n)" "$v ms" "bare SDL2 program redrawing on a click: $b ms" "$(times_at_most "$v" "$b" 1.2)"
+    export VEMRA_WINDOW_CLICK_MS=$v  # beside the page's click figure (bench/web.rows.sh)
   fi
 fi
 
