@@ -32,23 +32,13 @@ for f in index.html page.css page.js vemra.js vemra.wasm example-flange.dat; do
   [ -f "$web/$f" ] || { echo "web.rows: $web/$f is missing: run make web" >&2; exit 2; }
 done
 
-tmp=$(mktemp -d)
-xvfb_pid=
-child=
-cleanup() {
-  [ -n "$child" ] && kill "$child" 2>/dev/null && wait "$child" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-"$python" "$root/bench/web_timings.py" "$web" "$runs" "$idle_seconds" >"$tmp/figures"
-figure() { awk -v k="$1" '$1 == k { print $2; exit }' "$tmp/figures"; }
+figures=$("$python" "$root/bench/web_timings.py" "$web" "$runs" "$idle_seconds")
+figure() { awk -v k="$1" '$1 == k { print $2; exit }' <<<"$figures"; }
 open_ms=$(figure open)
 click_ms=$(figure click)
 idle_pct=$(figure idle)
 blank_pct=$(figure blank)
-grep -q '^file ' "$tmp/figures" || { echo "web.rows: the browser saw no file of the page load" >&2; exit 2; }
+grep -q '^file ' <<<"$figures" || { echo "web.rows: the browser saw no file of the page load" >&2; exit 2; }
 
 # The page weight, the largest file first.
 awk '$1 == "file" { total += $3; files[$2] = $3 }
@@ -59,12 +49,21 @@ awk '$1 == "file" { total += $3; files[$2] = $3 }
     list = ""
     for (i = 1; i <= n; i++) list = list (i > 1 ? ", " : "") sprintf("%s %.1f", order[i], files[order[i]] / 1024)
     printf "| page weight: every file of a load, as chromium counts it (%d files) | %.1f KiB | of it, in KiB: %s | under 100 KiB: %s |\n", n, total / 1024, list, (total < 100 * 1024 ? "met" : "NOT MET")
-  }' "$tmp/figures"
+  }' <<<"$figures"
 
 # The native window host, started the same number of times.
 native="not measured (needs Xvfb and $build/tests/window_probe)"
 probe=$build/tests/window_probe
 if [ -x "$probe" ] && command -v Xvfb >/dev/null; then
+  tmp=$(mktemp -d)
+  xvfb_pid=
+  child=
+  cleanup() {
+    [ -n "$child" ] && kill "$child" 2>/dev/null && wait "$child" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$tmp"
+  }
+  trap cleanup EXIT
   Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 300); do grep -q . "$tmp/display" 2>/dev/null && break; sleep 0.05; done
