@@ -308,10 +308,14 @@ def main():
     first.capture("after_unreadable_files")
 
     # Another file, chosen through the file input while the example waits; later started
-    # again after its run has ended, and a menu row clicked.
+    # again after its run has ended, and a menu row clicked. Its points are spread over
+    # several blocks of the page's reads, between comment lines, in CR LF lines, and the
+    # text ends at a Ctrl-Z with no ENDOFDATA.
     chosen = os.path.join(out_dir, "chosen.dat")
-    with open(chosen, "w") as f:
-        f.write("Chosen in the browser\nSTARTOFDATA\n0,0\n40.5,0\n40.5;25.25\n-12\t30\nENDOFDATA\n")
+    with open(chosen, "wb") as f:
+        f.write(b"Chosen in the browser\r\nSTARTOFDATA\r\n" +
+                b"".join(b"%g;%g\r\n" % (i * 3.5 - 40, (i % 7) * 2.25) + (b"; %-76d\r\n" % i) * 4 for i in range(30)) +
+                b"\x1a9,9\r\n")
     second = Steps()
     second.capture("chosen_file")
     again = Steps()
