@@ -309,11 +309,12 @@ def main():
 
     # Another file, chosen through the file input while the example waits; later started
     # again after its run has ended, and a menu row clicked. Its points are spread over
-    # several blocks of the page's reads, between comment lines, in CR LF lines, and the
-    # text ends at a Ctrl-Z with no ENDOFDATA.
+    # several blocks of the page's reads, between comment lines, in CR LF lines; a line of
+    # 100 characters is read as two pieces, (10, 9) and (8, 7); the text ends at a Ctrl-Z
+    # with no ENDOFDATA.
     chosen = os.path.join(out_dir, "chosen.dat")
     with open(chosen, "wb") as f:
-        f.write(b"Chosen in the browser\r\nSTARTOFDATA\r\n" +
+        f.write(b"Chosen in the browser\r\nSTARTOFDATA\r\n" + b"10," + b" " * 76 + b"98,7" + b" " * 17 + b"\r\n" +
                 b"".join(b"%g;%g\r\n" % (i * 3.5 - 40, (i % 7) * 2.25) + (b"; %-76d\r\n" % i) * 4 for i in range(30)) +
                 b"\x1a9,9\r\n")
     second = Steps()
