@@ -39,12 +39,26 @@ void cell_pixels(long x, long y, std::array<std::uint8_t, TEXT_CELL_WIDTH * TEXT
                     &gfx_detail::g.screen.pixels[static_cast<std::size_t>((y + row) * SCREEN_WIDTH + x)], GLYPH_WIDTH);
 }
 
-// An image's text, kept beside the bytes it was saved with.
+using CellPixels = std::array<std::uint8_t, TEXT_CELL_WIDTH * TEXT_CELL_HEIGHT>;
+
+// A character that lights no pixel (a space): its cell looks the same under anything
+// drawn over it in the ground's colour, so whatever is drawn over it takes it out.
+bool blank(char c) {
+    const std::uint8_t* rows = glyph_rows(static_cast<unsigned char>(c));
+    if (rows == nullptr) return true;
+    for (int r = 0; r < GLYPH_HEIGHT; ++r)
+        if (rows[r] != 0) return false;
+    return true;
+}
+
+// An image's text, kept beside the bytes it was saved with: every character whose cell
+// the image took in, wholly or in part, with the pixels of its whole cell.
 struct Saved {
     std::uintptr_t buffer = 0;
     std::vector<std::uint8_t> bytes;
     long x = 0, y = 0;
     std::vector<TextRun> runs;
+    std::vector<CellPixels> cells;  // one a character of runs, in their order
 };
 // Images saved and not yet overwritten; a put from any other buffer brings no text back.
 constexpr std::size_t kSavedImages = 8;
@@ -203,7 +217,7 @@ Cover::Cover(long x1, long y1, long x2, long y2) {
         const long first = std::max(0L, floor_div(x1 - r.x, GLYPH_WIDTH));
         const long last = std::min(cells(r) - 1, floor_div(x2 - r.x, GLYPH_WIDTH));
         for (long k = first; k <= last; ++k) {
-            Watched w{i, static_cast<std::size_t>(k), {}};
+            Watched w{i, static_cast<std::size_t>(k), blank(r.text[static_cast<std::size_t>(k)]), {}};
             cell_pixels(r.x + k * GLYPH_WIDTH, r.y, w.pixels);
             watched_.push_back(w);
         }
@@ -217,7 +231,7 @@ Cover::~Cover() {
     for (const Watched& w : watched_) {
         const TextRun& r = layer.runs[w.run];
         cell_pixels(r.x + static_cast<long>(w.index) * GLYPH_WIDTH, r.y, now);
-        if (now != w.pixels) gone[w.run].set(w.index);
+        if (w.blank || now != w.pixels) gone[w.run].set(w.index);
     }
     drop(gone);
 }
@@ -274,10 +288,12 @@ void save(const void* buffer, std::size_t bytes, long x, long y, long w, long h)
     s.x = x;
     s.y = y;
     for (const TextRun& r : layer.runs) {
-        if (r.y < y || bottom_px(r) > y + h - 1) continue;
-        const long first = std::max(0L, floor_div(x - r.x + GLYPH_WIDTH - 1, GLYPH_WIDTH));
-        const long last = std::min(cells(r) - 1, floor_div(x + w - GLYPH_WIDTH - r.x, GLYPH_WIDTH));
-        if (first <= last) s.runs.push_back(piece(r, first, last));
+        if (w <= 0 || h <= 0 || r.y > y + h - 1 || bottom_px(r) < y) continue;
+        const long first = std::max(0L, floor_div(x - r.x, GLYPH_WIDTH));
+        const long last = std::min(cells(r) - 1, floor_div(x + w - 1 - r.x, GLYPH_WIDTH));
+        if (first > last) continue;
+        s.runs.push_back(piece(r, first, last));
+        for (long k = first; k <= last; ++k) cell_pixels(r.x + k * GLYPH_WIDTH, r.y, s.cells.emplace_back());
     }
     layer.saved.push_back(std::move(s));
     if (layer.saved.size() > kSavedImages) layer.saved.pop_front();
@@ -287,7 +303,33 @@ void restore(const void* buffer, std::size_t bytes, long x, long y) {
     const auto at = reinterpret_cast<std::uintptr_t>(buffer);
     const auto it = std::find_if(layer.saved.begin(), layer.saved.end(), [&](const Saved& s) { return s.buffer == at; });
     if (it == layer.saved.end() || it->bytes.size() != bytes || std::memcmp(it->bytes.data(), buffer, bytes) != 0) return;
-    for (const TextRun& r : it->runs) add_visible(r, x - it->x, y - it->y);
+    // A character comes back where its whole cell, moved with the image, shows it again:
+    // the part the image held is put back, the rest must be as it was.
+    const long dx = x - it->x, dy = y - it->y;
+    std::size_t cell = 0;
+    CellPixels now{};
+    for (const TextRun& r : it->runs) {
+        const std::size_t first_cell = cell;
+        cell += r.text.size();
+        const long ty = r.y + dy;
+        if (ty < 0 || ty + GLYPH_HEIGHT > SCREEN_HEIGHT) continue;
+        const auto shows = [&](long k) {
+            const long tx = r.x + dx + k * GLYPH_WIDTH;
+            if (tx < 0 || tx + GLYPH_WIDTH > SCREEN_WIDTH) return false;
+            cell_pixels(tx, ty, now);
+            return now == it->cells[first_cell + static_cast<std::size_t>(k)];
+        };
+        for (long k = 0; k < cells(r);) {
+            if (!shows(k)) {
+                ++k;
+                continue;
+            }
+            long end = k;
+            while (end + 1 < cells(r) && shows(end + 1)) ++end;
+            add_visible(piece(r, k, end), dx, dy);
+            k = end + 1;
+        }
+    }
 }
 
 void console_write(std::string_view text, int colour, int background) {

@@ -4,7 +4,8 @@
 // drawn later that changes one (text, a fill, an image put back) takes it out, text drawn
 // in the very same cell takes its place, and a line that changes one only marks it
 // crossed. Drawing that leaves a cell's pixels as they were (the blank top row of one
-// label over the blank bottom row of another) leaves its character alone.
+// label over the blank bottom row of another) leaves its character alone, unless the
+// character is blank (a space), which anything drawn over it takes out.
 #pragma once
 
 #include <array>
@@ -45,6 +46,7 @@ private:
     struct Watched {
         std::size_t run;
         std::size_t index;
+        bool blank;
         std::array<std::uint8_t, TEXT_CELL_WIDTH * TEXT_CELL_HEIGHT> pixels;
     };
     std::vector<Watched> watched_;

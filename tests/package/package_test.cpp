@@ -217,7 +217,7 @@ TEST(Installed, ProgramsAnswerHelpAndVersion) {
     EXPECT_EQ(version.out.substr(0, version.out.find('\n')), "vemra " VEMRA_VERSION);
     const auto help = sh(quoted(kRoot / "usr/bin/vemra") + " --help", no_display);
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: vemra\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Usage: vemra [--log LOG] [FILE]\n", 0), 0u) << help.out;
     const auto replay = sh(quoted(kRoot / "usr/bin/vemra-replay") + " --version", no_display);
     EXPECT_EQ(replay.status, 0);
     EXPECT_EQ(replay.out, "vemra-replay " VEMRA_VERSION "\n");
