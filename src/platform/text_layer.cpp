@@ -114,10 +114,11 @@ void drop(const std::vector<std::bitset<TEXT_COLUMNS>>& gone) {
 
 // Takes out the characters drawn in exactly the cells of the n characters from (x, y).
 void drop_same_cells(long x, long y, long n) {
-    std::vector<std::bitset<TEXT_COLUMNS>> gone(layer.runs.size());
+    std::vector<std::bitset<TEXT_COLUMNS>> gone;
     for (std::size_t i = 0; i < layer.runs.size(); ++i) {
         const TextRun& r = layer.runs[i];
-        if (r.y != y || (r.x - x) % GLYPH_WIDTH != 0) continue;
+        if (r.y != y || (r.x - x) % GLYPH_WIDTH != 0 || r.x >= x + n * GLYPH_WIDTH || right_px(r) < x) continue;
+        if (gone.empty()) gone.resize(layer.runs.size());
         for (long k = 0; k < cells(r); ++k) {
             const long at = (r.x - x) / GLYPH_WIDTH + k;
             if (at >= 0 && at < n) gone[i].set(static_cast<std::size_t>(k));
@@ -238,8 +239,6 @@ Cover::~Cover() {
 
 void add(long x, long y, int row, int col, int colour, int background, const TextTag& tag, std::string_view text) {
     TextRun r;
-    r.x = 0;
-    r.y = 0;
     r.row = row;
     r.col = col;
     r.colour = colour;

@@ -37,15 +37,15 @@ void append_role(std::string& out, const TextTag& t) {
         out += column_name(t.column);
     };
     switch (t.role) {
-    case TextRole::None: out += "none"; break;
-    case TextRole::Message: out += "message"; break;
-    case TextRole::MenuRow: out += "menu", row(); break;
-    case TextRole::TableHeader: out += "header", column(); break;
-    case TextRole::TableCell: out += "table", row(), column(); break;
-    case TextRole::PointNumber: out += "point", row(); break;
-    case TextRole::AxisCaption: out += "caption", column(); break;
-    case TextRole::Prompt: out += "prompt"; break;
-    case TextRole::Result: out += "result", row(); break;
+    case TextRole::None: out += "none"; return;
+    case TextRole::Message: out += "message"; return;
+    case TextRole::MenuRow: out += "menu"; return row();
+    case TextRole::TableHeader: out += "header"; return column();
+    case TextRole::TableCell: out += "table"; row(); return column();
+    case TextRole::PointNumber: out += "point"; return row();
+    case TextRole::AxisCaption: out += "caption"; return column();
+    case TextRole::Prompt: out += "prompt"; return;
+    case TextRole::Result: out += "result"; return row();
     }
 }
 
