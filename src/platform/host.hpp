@@ -60,9 +60,10 @@ struct TextTag {
 inline constexpr int TEXT_COLUMNS = 80;
 inline constexpr int TEXT_SCREEN_ROWS = 25;
 
-// Characters the screen shows whole, side by side in cells of 8 x 16 pixels, as the
-// program drew them. Only characters whose cell is wholly on the screen and not covered
-// since are in a run; drawing over part of a run splits it.
+// Characters the screen shows, side by side in cells of 8 x 16 pixels, as the program
+// drew them. A character is in a run while its cell is wholly on the screen and every
+// pixel of it is as the character drew it (a line over it only marks it crossed); a
+// space is gone once anything is drawn over it. Drawing over part of a run splits it.
 struct TextRun {
     int x = 0;  // the first cell's top-left pixel (on the text screen, as if it had 8 x 16 cells)
     int y = 0;
