@@ -18,6 +18,8 @@
 
 namespace vemra {
 
+const char* point_file_name = POINT_FILE_NAME;
+
 namespace {
 
 constexpr int PIECE_CHARS = 80;  // a line end counts as one of them
@@ -188,7 +190,7 @@ namespace {
 // so that nothing can swap the file between the look and the read. A FIFO, a device such
 // as /dev/zero that never ends, or a directory cannot be opened as a point file.
 std::FILE* open_point_file() {
-    const int fd = ::open(POINT_FILE_NAME, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(point_file_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return nullptr;
     struct stat st {};
     const int flags = ::fcntl(fd, F_GETFL);
@@ -206,7 +208,8 @@ std::FILE* open_point_file() {
 void read_point_file() {
     std::FILE* file = open_point_file();
     if (file == nullptr) {
-        std::printf("FAILED TO OPEN DATA FILE: %s\n", POINT_FILE_NAME);
+        // Written as it is, whatever it holds: the name is no format.
+        pc::print_text(std::string("FAILED TO OPEN DATA FILE: ") + point_file_name + "\n");
         beep(ERROR_TONE_HZ, ERROR_TONE_MS);
         return;
     }
@@ -228,7 +231,7 @@ void read_point_file() {
         if (line[0] == '\0' || line[0] == ';') continue;
 
         if (point_count >= MAX_POINTS) {
-            std::printf("More than maximum (%d) data items in data file\n", static_cast<int>(MAX_POINTS));
+            pc::print_text("More than maximum (" + std::to_string(MAX_POINTS) + ") data items in data file\n");
             beep(ERROR_TONE_HZ, ERROR_TONE_MS);
             std::fclose(file);
             pc::close_all_files();

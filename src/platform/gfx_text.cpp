@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gfx_state.hpp"
+#include "text_layer.hpp"
 #include "platform/font.hpp"
 
 namespace pc {
@@ -25,8 +26,10 @@ static_assert(std::endian::native == std::endian::little, "glyph rows are spread
 
 }  // namespace
 
-void gfx_out_text(const char* text) {
-    if (text == nullptr || !graphics()) return;
+namespace {
+
+// The text from the text position on, each cell opaque (unlit pixels colour 0).
+void grid_text(const char* text) {
     const auto c = static_cast<std::uint8_t>(g.text_colour);
     for (; *text != '\0'; ++text, ++g.text_col) {
         const long px = (static_cast<long>(g.text_col) - 1) * GLYPH_WIDTH;
@@ -46,6 +49,24 @@ void gfx_out_text(const char* text) {
         }
     }
     mark_dirty();
+}
+
+}  // namespace
+
+void gfx_set_text_tag(const TextTag& tag) { text_layer::set_tag(tag); }
+
+void gfx_out_text(const char* text) {
+    const TextTag tag = text_layer::take_tag();
+    if (text == nullptr || !graphics()) return;
+    const int row = g.text_row, col = g.text_col;
+    const std::string_view s(text);
+    const auto n = static_cast<long>(s.size());
+    const long x = (static_cast<long>(col) - 1) * GLYPH_WIDTH, y = (static_cast<long>(row) - 1) * GLYPH_HEIGHT;
+    {
+        const text_layer::Cover cover(x, y, x + n * GLYPH_WIDTH - 1, y + GLYPH_HEIGHT - 1);
+        grid_text(text);
+    }
+    text_layer::add(x, y, row, col, g.text_colour, 0, tag, s);
 }
 
 namespace {
@@ -83,9 +104,17 @@ void text_block(long x, long y, const char* text) {
 }  // namespace
 
 void gfx_text_block_world(double x, double y, const char* text) {
+    const TextTag tag = text_layer::take_tag();
     const double px = world_to_px(x), py = world_to_py(y);
-    if (text != nullptr && graphics() && !std::isnan(px) && !std::isnan(py))
-        text_block(round_clamped(px), round_clamped(py), text);
+    if (text == nullptr || !graphics() || std::isnan(px) || std::isnan(py)) return;
+    const long bx = round_clamped(px), by = round_clamped(py);
+    const std::string_view s(text);
+    const auto n = static_cast<long>(s.size());
+    {
+        const text_layer::Cover cover(bx, by, bx + n * GLYPH_WIDTH, by + GLYPH_HEIGHT);
+        text_block(bx, by, text);
+    }
+    text_layer::add(bx, by, 0, 0, g.text_colour, g.colour, tag, s);
 }
 
 }  // namespace pc

@@ -6,8 +6,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "gfx_state.hpp"
 #include "platform/machine.hpp"
 #include "platform/pc.hpp"
+#include "text_layer.hpp"
 
 namespace pc {
 namespace {
@@ -86,5 +88,12 @@ void text_screen_at_exit() {
 }
 
 }  // namespace detail
+
+void print_text(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (screen().mode != TEXT_MODE) return;
+    text_layer::console_write(text, gfx_detail::g.text_colour, static_cast<int>(gfx_detail::g.background));
+    sync_display();  // the text screen is not polled: its host hears of it now
+}
 
 }  // namespace pc

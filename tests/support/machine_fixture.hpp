@@ -37,6 +37,7 @@ public:
         inner_.quit(status);
         throw ProgramExit{status};
     }
+    void log_line(std::string_view line) override { inner_.log_line(line); }
     struct ProgramExit {
         int status;
     };

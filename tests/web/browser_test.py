@@ -8,7 +8,10 @@ a menu row, after a Distance with its result, and after a file chosen through th
 input. Then the ends of a run: Esc gives status 0, a file of 51 points status 1 with its
 message, and the page offers to start again.
 
-usage: browser_test.py --web DIR --replay VEMRA_REPLAY --example VEMRA.DAT
+Each replay capture's text (vemra-replay --text) is checked against its pixels with
+vemra-text-check, which takes a page's text in the same lines just as well.
+
+usage: browser_test.py --web DIR --replay VEMRA_REPLAY --text-check VEMRA_TEXT_CHECK --example VEMRA.DAT
 """
 import argparse
 import os
@@ -80,16 +83,26 @@ class Steps:
         self.actions.append(("key", name))
 
 
-def replay(replay_exe, point_file, steps, out_dir):
+def replay(replay_exe, point_file, steps, out_dir, text_check):
     run_dir = tempfile.mkdtemp(dir=out_dir)
     shutil.copy(point_file, os.path.join(run_dir, "VEMRA.DAT"))
     with open(os.path.join(run_dir, "script"), "w") as f:
         # The run ends on Esc once the steps are done; the page goes on to another file.
         f.write("\n".join(steps.script + ["key esc"]) + "\n")
-    r = subprocess.run([replay_exe, "--capture-dir", run_dir, "script"], cwd=run_dir, capture_output=True, text=True,
-                       timeout=60)
+    r = subprocess.run([replay_exe, "--capture-dir", run_dir, "--text", run_dir, "script"], cwd=run_dir,
+                       capture_output=True, text=True, timeout=60)
     if r.returncode != 0:
         raise AssertionError("vemra-replay ended with %d: %s" % (r.returncode, r.stderr))
+    # The text beside each capture is what its pixels show.
+    pairs = []
+    for a in steps.actions:
+        if a[0] == "capture":
+            pairs += [os.path.join(run_dir, a[1] + ".png"), os.path.join(run_dir, a[1] + ".txt")]
+    if pairs:
+        c = subprocess.run([text_check] + pairs, capture_output=True, text=True, timeout=60)
+        if c.returncode != 0:
+            raise AssertionError("the text of the captures is not what they show: %s" % c.stderr)
+        print(c.stdout, end="")
     images = {}
     for a in steps.actions:
         if a[0] == "capture":
@@ -158,8 +171,10 @@ def main():
     ap.add_argument("--web", required=True)
     ap.add_argument("--replay", required=True)
     ap.add_argument("--example", required=True)
+    ap.add_argument("--text-check", required=True)
     args = ap.parse_args()
-    args.web, args.replay, args.example = (os.path.abspath(p) for p in (args.web, args.replay, args.example))
+    args.web, args.replay, args.example, args.text_check = (
+        os.path.abspath(p) for p in (args.web, args.replay, args.example, args.text_check))
     for f in ("index.html", "vemra.js", "vemra.wasm", "page.js"):
         if not os.path.exists(os.path.join(args.web, f)):
             print("browser_test: %s/%s is missing: run make web" % (args.web, f))
@@ -193,8 +208,8 @@ def main():
     with open(too_many, "w") as f:
         f.write("STARTOFDATA\n" + "".join("%d,%d\n" % (i, i) for i in range(51)))
 
-    images = replay(args.replay, args.example, first, out_dir)
-    images.update(replay(args.replay, chosen, second, out_dir))
+    images = replay(args.replay, args.example, first, out_dir, args.text_check)
+    images.update(replay(args.replay, chosen, second, out_dir, args.text_check))
 
     server = browser.Server(args.web)
     b = browser.Browser(width=1600, height=1200)

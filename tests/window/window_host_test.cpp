@@ -322,17 +322,17 @@ TEST_P(WindowInput, KeysArriveOneEachAndQueue) {
     ASSERT_TRUE(s.x.xdotool({"windowfocus", "--sync", std::to_string(s.window)}));
     struct Key {
         const char* keysym;
-        int code;
+        int code;  // -1: the copy shortcut, which the program never sees
     };
     const Key keys[] = {{"a", 'a'},          {"shift+a", 'A'},    {"7", '7'},        {"space", ' '},
                         {"Escape", pc::ESC_KEY}, {"Return", 13},      {"KP_Enter", 13},  {"BackSpace", 8},
                         {"Tab", 9},          {"Up", 0x4800},      {"F1", 0x3B00},    {"Delete", 0x5300},
-                        {"ctrl+c", 3}};
+                        {"ctrl+d", 4},       {"ctrl+c", -1},      {"ctrl+Insert", -1}, {"b", 'b'}};
     std::vector<std::string> args{"key", "--delay", "20"};
     std::vector<std::string> want;
     for (const Key& k : keys) {
         args.emplace_back(k.keysym);
-        want.push_back("key " + std::to_string(k.code));
+        if (k.code >= 0) want.push_back("key " + std::to_string(k.code));
     }
     ASSERT_TRUE(s.x.xdotool(args));
     std::vector<std::string> got;

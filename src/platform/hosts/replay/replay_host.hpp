@@ -16,11 +16,17 @@
 #include "platform/host.hpp"
 #include "platform/hosts/replay/script_reader.hpp"
 
+namespace pc {
+class LogFile;
+}
+
 namespace pc::replay {
 
 struct Options {
     std::string capture_dir = ".";
     std::string tones_path;           // empty: no tone log
+    std::string text_dir;             // empty: no text beside the captures; else NAME.txt there
+    std::string log_path;             // empty: no session log; else appended to
     std::string script_name = "script";  // names the script in messages
     bool keep_tones = true;           // also keep every tone for tones(); vemra-replay only logs them
     bool quiet = false;               // no message on standard error when the run stops
@@ -36,6 +42,11 @@ public:
     // script may be null: an empty script.
     ReplayHost(std::unique_ptr<std::istream> script, Options options);
     ~ReplayHost() override;
+    ReplayHost(const ReplayHost&) = delete;
+    ReplayHost& operator=(const ReplayHost&) = delete;
+
+    // Why the session log could not be opened; empty when it was, or none was asked for.
+    const std::string& log_error() const { return log_error_; }
 
     void set_mode(ScreenKind kind) override;
     void present(const Frame& frame) override;
@@ -47,6 +58,7 @@ public:
     std::int32_t millis() override;
     int quit_request() override;
     void quit(int status) override;
+    void log_line(std::string_view line) override;
 
     enum class Stop { None, ScriptRanOut, BadLine };
     // Why the run is stopping, and the line reported on standard error.
@@ -63,6 +75,8 @@ public:
         std::int32_t ms;
     };
     const std::vector<ToneRecord>& tones() const { return tones_; }
+    // The text of the frame last presented.
+    const std::vector<TextRun>& text() const { return text_; }
 
 private:
     bool peek();  // reads the next step into next_; false if there is none
@@ -93,6 +107,9 @@ private:
     // The frame last presented: what a capture shows.
     std::vector<std::uint8_t> pixels_;
     std::array<std::uint32_t, 16> rgb_{};
+    std::vector<TextRun> text_;
+    std::unique_ptr<LogFile> log_;
+    std::string log_error_;
 };
 
 // Writes a frame as an RGB PNG, palette applied, no cursor. False on failure.

@@ -1,0 +1,362 @@
+#include "text_layer.hpp"
+
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <cstring>
+#include <deque>
+#include <string>
+
+#include "gfx_state.hpp"
+#include "platform/font.hpp"
+
+namespace pc::text_layer {
+namespace {
+
+// Rounds towards minus infinity, for cells left of a run's first.
+long floor_div(long a, long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
+
+long cells(const TextRun& r) { return static_cast<long>(r.text.size()); }
+long right_px(const TextRun& r) { return r.x + cells(r) * GLYPH_WIDTH - 1; }
+long bottom_px(const TextRun& r) { return r.y + GLYPH_HEIGHT - 1; }
+
+// Characters first to last (both included) of a run, as a run of their own.
+TextRun piece(const TextRun& r, long first, long last) {
+    TextRun p = r;
+    p.x = r.x + static_cast<int>(first) * GLYPH_WIDTH;
+    if (r.row != 0) p.col = r.col + static_cast<int>(first);
+    const auto n = static_cast<std::size_t>(last - first + 1);
+    p.text = r.text.substr(static_cast<std::size_t>(first), n);
+    p.crossed = r.crossed >> static_cast<std::size_t>(first);
+    for (std::size_t i = n; i < p.crossed.size(); ++i) p.crossed.reset(i);
+    return p;
+}
+
+// The pixels of the cell whose top-left pixel is (x, y), wholly on the screen.
+void cell_pixels(long x, long y, std::array<std::uint8_t, TEXT_CELL_WIDTH * TEXT_CELL_HEIGHT>& out) {
+    for (long row = 0; row < GLYPH_HEIGHT; ++row)
+        std::memcpy(&out[static_cast<std::size_t>(row * GLYPH_WIDTH)],
+                    &gfx_detail::g.screen.pixels[static_cast<std::size_t>((y + row) * SCREEN_WIDTH + x)], GLYPH_WIDTH);
+}
+
+using CellPixels = std::array<std::uint8_t, TEXT_CELL_WIDTH * TEXT_CELL_HEIGHT>;
+
+// A character that lights no pixel (a space): its cell looks the same under anything
+// drawn over it in the ground's colour, so whatever is drawn over it takes it out.
+bool blank(char c) {
+    const std::uint8_t* rows = glyph_rows(static_cast<unsigned char>(c));
+    if (rows == nullptr) return true;
+    for (int r = 0; r < GLYPH_HEIGHT; ++r)
+        if (rows[r] != 0) return false;
+    return true;
+}
+
+// An image's text, kept beside the bytes it was saved with: every character whose cell
+// the image took in, wholly or in part, with the pixels of its whole cell.
+struct Saved {
+    std::uintptr_t buffer = 0;
+    std::vector<std::uint8_t> bytes;
+    long x = 0, y = 0;
+    std::vector<TextRun> runs;
+    std::vector<CellPixels> cells;  // one a character of runs, in their order
+};
+// Images saved and not yet overwritten; a put from any other buffer brings no text back.
+constexpr std::size_t kSavedImages = 8;
+
+struct ConsoleCell {
+    char c = 0;
+    std::uint8_t colour = 0;
+    std::uint8_t background = 0;
+    bool written = false;
+};
+
+struct Layer {
+    std::vector<TextRun> runs;
+    std::uint64_t version = 0;
+    TextTag tag;
+    std::deque<Saved> saved;
+    std::vector<std::size_t> line_candidates;
+    std::array<std::array<ConsoleCell, TEXT_COLUMNS>, TEXT_SCREEN_ROWS> console{};
+    int console_row = 0;  // from 0
+    int console_col = 0;
+};
+
+Layer layer;
+
+void changed() { ++layer.version; }
+
+// Takes out the characters marked in gone (one set a run); what is left of a run either
+// side of them stays in its place.
+void drop(const std::vector<std::bitset<TEXT_COLUMNS>>& gone) {
+    if (std::none_of(gone.begin(), gone.end(), [](const auto& g) { return g.any(); })) return;
+    std::vector<TextRun> kept;
+    kept.reserve(layer.runs.size() + 1);
+    for (std::size_t i = 0; i < layer.runs.size(); ++i) {
+        TextRun& r = layer.runs[i];
+        if (i >= gone.size() || gone[i].none()) {
+            kept.push_back(std::move(r));
+            continue;
+        }
+        for (long k = 0; k < cells(r);) {
+            if (gone[i].test(static_cast<std::size_t>(k))) {
+                ++k;
+                continue;
+            }
+            long end = k;
+            while (end + 1 < cells(r) && !gone[i].test(static_cast<std::size_t>(end + 1))) ++end;
+            kept.push_back(piece(r, k, end));
+            k = end + 1;
+        }
+    }
+    layer.runs.swap(kept);
+    changed();
+}
+
+// Takes out the characters drawn in exactly the cells of the n characters from (x, y).
+void drop_same_cells(long x, long y, long n) {
+    std::vector<std::bitset<TEXT_COLUMNS>> gone;
+    for (std::size_t i = 0; i < layer.runs.size(); ++i) {
+        const TextRun& r = layer.runs[i];
+        if (r.y != y || (r.x - x) % GLYPH_WIDTH != 0 || r.x >= x + n * GLYPH_WIDTH || right_px(r) < x) continue;
+        if (gone.empty()) gone.resize(layer.runs.size());
+        for (long k = 0; k < cells(r); ++k) {
+            const long at = (r.x - x) / GLYPH_WIDTH + k;
+            if (at >= 0 && at < n) gone[i].set(static_cast<std::size_t>(k));
+        }
+    }
+    drop(gone);
+}
+
+// Appends a run of characters wholly on the screen, in place of those in its cells.
+void push_run(TextRun r) {
+    drop_same_cells(r.x, r.y, cells(r));
+    layer.runs.push_back(std::move(r));
+    changed();
+}
+
+// The characters of r whose cells lie wholly on the screen, moved by (dx, dy), appended.
+void add_visible(const TextRun& r, long dx, long dy) {
+    const long x = r.x + dx, y = r.y + dy;
+    if (y < 0 || y + GLYPH_HEIGHT > SCREEN_HEIGHT || r.text.empty()) return;
+    const long first = std::max(0L, floor_div(-x + GLYPH_WIDTH - 1, GLYPH_WIDTH));
+    const long last = std::min(cells(r) - 1, floor_div(SCREEN_WIDTH - GLYPH_WIDTH - x, GLYPH_WIDTH));
+    if (first > last) return;
+    TextRun moved = r;
+    moved.x = static_cast<int>(x);
+    moved.y = static_cast<int>(y);
+    // Moved by whole cells it is still on the grid.
+    if (r.row != 0 && dx % GLYPH_WIDTH == 0 && dy % GLYPH_HEIGHT == 0) {
+        moved.col = r.col + static_cast<int>(dx / GLYPH_WIDTH);
+        moved.row = r.row + static_cast<int>(dy / GLYPH_HEIGHT);
+    } else {
+        moved.row = moved.col = 0;
+    }
+    push_run(piece(moved, first, last));
+}
+
+void rebuild_console_runs() {
+    layer.runs.clear();
+    for (int row = 0; row < TEXT_SCREEN_ROWS; ++row) {
+        const auto& line = layer.console[static_cast<std::size_t>(row)];
+        for (int col = 0; col < TEXT_COLUMNS;) {
+            const ConsoleCell& first = line[static_cast<std::size_t>(col)];
+            if (!first.written) {
+                ++col;
+                continue;
+            }
+            TextRun r;
+            r.row = row + 1;
+            r.col = col + 1;
+            r.x = col * GLYPH_WIDTH;
+            r.y = row * GLYPH_HEIGHT;
+            r.colour = first.colour;
+            r.background = first.background;
+            r.tag = TextTag{TextRole::Message, 0, 0};
+            for (; col < TEXT_COLUMNS; ++col) {
+                const ConsoleCell& c = line[static_cast<std::size_t>(col)];
+                if (!c.written || c.colour != first.colour || c.background != first.background) break;
+                r.text.push_back(c.c);
+            }
+            layer.runs.push_back(std::move(r));
+        }
+    }
+    changed();
+}
+
+}  // namespace
+
+const std::vector<TextRun>& runs() { return layer.runs; }
+std::uint64_t version() { return layer.version; }
+
+void reset() {
+    const std::uint64_t v = layer.version;
+    layer = Layer{};
+    layer.version = v + 1;
+}
+
+void clear() {
+    if (!layer.runs.empty()) changed();
+    layer.runs.clear();
+    layer.console = {};
+    layer.console_row = layer.console_col = 0;
+}
+
+void set_tag(const TextTag& tag) { layer.tag = tag; }
+
+TextTag take_tag() {
+    const TextTag t = layer.tag;
+    layer.tag = TextTag{};
+    return t;
+}
+
+Cover::Cover(long x1, long y1, long x2, long y2) {
+    if (x1 > x2 || y1 > y2) return;
+    const std::vector<TextRun>& runs = layer.runs;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const TextRun& r = runs[i];
+        if (y2 < r.y || y1 > bottom_px(r) || x2 < r.x || x1 > right_px(r)) continue;
+        const long first = std::max(0L, floor_div(x1 - r.x, GLYPH_WIDTH));
+        const long last = std::min(cells(r) - 1, floor_div(x2 - r.x, GLYPH_WIDTH));
+        for (long k = first; k <= last; ++k) {
+            Watched w{i, static_cast<std::size_t>(k), blank(r.text[static_cast<std::size_t>(k)]), {}};
+            cell_pixels(r.x + k * GLYPH_WIDTH, r.y, w.pixels);
+            watched_.push_back(w);
+        }
+    }
+}
+
+Cover::~Cover() {
+    if (watched_.empty()) return;
+    std::vector<std::bitset<TEXT_COLUMNS>> gone(layer.runs.size());
+    std::array<std::uint8_t, TEXT_CELL_WIDTH * TEXT_CELL_HEIGHT> now{};
+    for (const Watched& w : watched_) {
+        const TextRun& r = layer.runs[w.run];
+        cell_pixels(r.x + static_cast<long>(w.index) * GLYPH_WIDTH, r.y, now);
+        if (w.blank || now != w.pixels) gone[w.run].set(w.index);
+    }
+    drop(gone);
+}
+
+void add(long x, long y, int row, int col, int colour, int background, const TextTag& tag, std::string_view text) {
+    TextRun r;
+    r.row = row;
+    r.col = col;
+    r.colour = colour;
+    r.background = background;
+    r.tag = tag;
+    // Only the characters that can be seen: no run is longer than the screen is wide.
+    const long first = std::max(0L, floor_div(-x + GLYPH_WIDTH - 1, GLYPH_WIDTH));
+    const long last = std::min(static_cast<long>(text.size()) - 1, floor_div(SCREEN_WIDTH - GLYPH_WIDTH - x, GLYPH_WIDTH));
+    if (first > last || y < 0 || y + GLYPH_HEIGHT > SCREEN_HEIGHT) return;
+    r.text.assign(text.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1)));
+    r.x = static_cast<int>(x + first * GLYPH_WIDTH);
+    r.y = static_cast<int>(y);
+    if (row != 0) r.col = col + static_cast<int>(first);
+    push_run(std::move(r));
+}
+
+LineMarks::LineMarks(long x0, long y0, long x1, long y1) : candidates_(layer.line_candidates) {
+    candidates_.clear();
+    const long l = std::min(x0, x1), r = std::max(x0, x1), t = std::min(y0, y1), b = std::max(y0, y1);
+    for (std::size_t i = 0; i < layer.runs.size(); ++i) {
+        const TextRun& run = layer.runs[i];
+        if (b >= run.y && t <= bottom_px(run) && r >= run.x && l <= right_px(run)) candidates_.push_back(i);
+    }
+}
+
+void LineMarks::mark(long x, long y) {
+    for (const std::size_t i : candidates_) {
+        TextRun& run = layer.runs[i];
+        if (y < run.y || y > bottom_px(run) || x < run.x || x > right_px(run)) continue;
+        const auto k = static_cast<std::size_t>((x - run.x) / GLYPH_WIDTH);
+        if (!run.crossed.test(k)) {
+            run.crossed.set(k);
+            changed();
+        }
+    }
+}
+
+void save(const void* buffer, std::size_t bytes, long x, long y, long w, long h) {
+    const auto at = reinterpret_cast<std::uintptr_t>(buffer);
+    // The bytes written are no longer any other image's.
+    std::erase_if(layer.saved, [&](const Saved& s) { return s.buffer < at + bytes && at < s.buffer + s.bytes.size(); });
+    Saved s;
+    s.buffer = at;
+    const auto* p = static_cast<const std::uint8_t*>(buffer);
+    s.bytes.assign(p, p + bytes);
+    s.x = x;
+    s.y = y;
+    for (const TextRun& r : layer.runs) {
+        if (w <= 0 || h <= 0 || r.y > y + h - 1 || bottom_px(r) < y) continue;
+        const long first = std::max(0L, floor_div(x - r.x, GLYPH_WIDTH));
+        const long last = std::min(cells(r) - 1, floor_div(x + w - 1 - r.x, GLYPH_WIDTH));
+        if (first > last) continue;
+        s.runs.push_back(piece(r, first, last));
+        for (long k = first; k <= last; ++k) cell_pixels(r.x + k * GLYPH_WIDTH, r.y, s.cells.emplace_back());
+    }
+    layer.saved.push_back(std::move(s));
+    if (layer.saved.size() > kSavedImages) layer.saved.pop_front();
+}
+
+void restore(const void* buffer, std::size_t bytes, long x, long y) {
+    const auto at = reinterpret_cast<std::uintptr_t>(buffer);
+    const auto it = std::find_if(layer.saved.begin(), layer.saved.end(), [&](const Saved& s) { return s.buffer == at; });
+    if (it == layer.saved.end() || it->bytes.size() != bytes || std::memcmp(it->bytes.data(), buffer, bytes) != 0) return;
+    // A character comes back where its whole cell, moved with the image, shows it again:
+    // the part the image held is put back, the rest must be as it was.
+    const long dx = x - it->x, dy = y - it->y;
+    std::size_t cell = 0;
+    CellPixels now{};
+    for (const TextRun& r : it->runs) {
+        const std::size_t first_cell = cell;
+        cell += r.text.size();
+        const long ty = r.y + dy;
+        if (ty < 0 || ty + GLYPH_HEIGHT > SCREEN_HEIGHT) continue;
+        const auto shows = [&](long k) {
+            const long tx = r.x + dx + k * GLYPH_WIDTH;
+            if (tx < 0 || tx + GLYPH_WIDTH > SCREEN_WIDTH) return false;
+            cell_pixels(tx, ty, now);
+            return now == it->cells[first_cell + static_cast<std::size_t>(k)];
+        };
+        for (long k = 0; k < cells(r);) {
+            if (!shows(k)) {
+                ++k;
+                continue;
+            }
+            long end = k;
+            while (end + 1 < cells(r) && shows(end + 1)) ++end;
+            add_visible(piece(r, k, end), dx, dy);
+            k = end + 1;
+        }
+    }
+}
+
+void console_write(std::string_view text, int colour, int background) {
+    for (const char c : text) {
+        if (c == '\t') {  // spaces to the next tab stop, as the console writes it
+            console_write(std::string(static_cast<std::size_t>(8 - layer.console_col % 8), ' '), colour, background);
+            continue;
+        }
+        if (c == '\n' || c == '\r') {
+            layer.console_col = 0;
+            if (c == '\n') ++layer.console_row;
+        } else {
+            if (layer.console_col == TEXT_COLUMNS) {
+                layer.console_col = 0;
+                ++layer.console_row;
+            }
+        }
+        if (layer.console_row == TEXT_SCREEN_ROWS) {
+            std::move(layer.console.begin() + 1, layer.console.end(), layer.console.begin());
+            layer.console.back() = {};
+            layer.console_row = TEXT_SCREEN_ROWS - 1;
+        }
+        if (c == '\n' || c == '\r') continue;
+        ConsoleCell& cell = layer.console[static_cast<std::size_t>(layer.console_row)][static_cast<std::size_t>(layer.console_col)];
+        cell = ConsoleCell{c, static_cast<std::uint8_t>(colour & 15), static_cast<std::uint8_t>(background & 15), true};
+        ++layer.console_col;
+    }
+    rebuild_console_runs();
+}
+
+}  // namespace pc::text_layer
