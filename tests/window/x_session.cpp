@@ -273,8 +273,11 @@ Xvfb::Xvfb(int width, int height) {
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"}, {}, -1,
-                 null, null);
+    // -noreset: by default the server resets when its last client leaves, and drops every
+    // client still connecting then; here the last client to leave is often an xdotool
+    // query made while the program under test is coming up.
+    pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-screen", "0", screen, "-nolisten", "tcp"},
+                 {}, -1, null, null);
     close(fds[1]);
     if (null >= 0) close(null);
     // The server writes its display number once it is ready for clients.
