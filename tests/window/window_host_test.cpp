@@ -469,6 +469,17 @@ INSTANTIATE_TEST_SUITE_P(Causes, NoDisplay,
                          ::testing::Values(NoDisplayCase{"NothingSet", ""}, NoDisplayCase{"NoServer", unused_display()}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// ---- the tests' own X server ----
+
+// A server that resets when its last client leaves drops the clients still connecting:
+// an xdotool query ending just as the program under test comes up would take its display
+// away ("no X server answers"). Every window test stands on this.
+TEST(PrivateXServer, TakesEveryClientWhileOthersComeAndGo) {
+    const Xvfb x(640, 480);
+    ASSERT_TRUE(x.ok());
+    EXPECT_EQ(x.refused_while_clients_come_and_go(200), 0);
+}
+
 // ---- the speaker ----
 
 struct Tone {

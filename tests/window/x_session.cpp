@@ -408,6 +408,21 @@ std::optional<bool> Xvfb::cursor_visible() const {
     return any;
 }
 
+int Xvfb::refused_while_clients_come_and_go(int rounds) const {
+    const auto connect_once = [this] { return XConnection(display_).get() != nullptr; };
+    int refused = 0;
+    for (int i = 0; i < rounds; ++i) {
+        const pid_t other = fork();
+        if (other == 0) _exit(connect_once() ? 0 : 1);
+        if (other < 0) return -1;
+        refused += connect_once() ? 0 : 1;
+        int status = 0;
+        waitpid(other, &status, 0);
+        refused += WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+    }
+    return refused;
+}
+
 std::optional<testing_support::RgbImage> Xvfb::screenshot(unsigned long window) const {
     char id[32];
     std::snprintf(id, sizeof id, "0x%lx", window);

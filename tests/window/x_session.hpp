@@ -112,6 +112,9 @@ public:
     bool send_close(unsigned long window) const;
     // Whether the cursor the server shows now has any visible pixel.
     std::optional<bool> cursor_visible() const;
+    // Connects and disconnects `rounds` times while another client does the same beside
+    // it; how many of the two clients' connections the server refused.
+    int refused_while_clients_come_and_go(int rounds) const;
     // The window's contents as the server holds them, through xwd.
     std::optional<testing_support::RgbImage> screenshot(unsigned long window) const;
 
