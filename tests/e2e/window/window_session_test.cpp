@@ -4,6 +4,8 @@
 // terminal must be left with is what the program paints on it.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -162,7 +164,14 @@ INSTANTIATE_TEST_SUITE_P(
                       GoneCase{"DestroyedFromOutside",
                                [](WindowSession& s) { ASSERT_TRUE(s.xdo({"windowclose", "%W"})); }, 2,
                                "lost the window"},
-                      GoneCase{"XServerGone", [](WindowSession& s) { s.x.stop(); }, 2, "lost the display"}),
+                      GoneCase{"XServerGone", [](WindowSession& s) { s.x.stop(); }, 2, "lost the display"},
+                      // Signals that end a program from outside, besides Ctrl-C, kill and a closed terminal.
+                      GoneCase{"Quit", [](WindowSession& s) { ASSERT_EQ(kill(s.program->pid(), SIGQUIT), 0); },
+                               128 + SIGQUIT, nullptr},
+                      GoneCase{"User1", [](WindowSession& s) { ASSERT_EQ(kill(s.program->pid(), SIGUSR1), 0); },
+                               128 + SIGUSR1, nullptr},
+                      GoneCase{"Alarm", [](WindowSession& s) { ASSERT_EQ(kill(s.program->pid(), SIGALRM), 0); },
+                               128 + SIGALRM, nullptr}),
     [](const ::testing::TestParamInfo<GoneCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
