@@ -271,7 +271,7 @@ int ReplayHost::read_key() {
 
 void ReplayHost::end_tone() {
     if (tone_hz_ <= 0.0) return;
-    const ToneRecord r{tone_hz_, clock_ - tone_start_};
+    const ToneRecord r{tone_hz_, static_cast<std::int32_t>(std::min<std::int64_t>(clock_ - tone_start_, INT32_MAX))};
     if (options_.keep_tones) tones_.push_back(r);
     if (tone_log_ != nullptr) {
         std::fprintf(tone_log_, "%.2f %d\n", r.hz, static_cast<int>(r.ms));
@@ -288,7 +288,8 @@ void ReplayHost::tone(double hz) {
     }
 }
 
-std::int32_t ReplayHost::millis() { return clock_++; }
+// The host's answer is 32 bits: it wraps, as the program's clock arithmetic expects.
+std::int32_t ReplayHost::millis() { return static_cast<std::int32_t>(static_cast<std::uint32_t>(clock_++)); }
 
 int ReplayHost::quit_request() { return stop_ == Stop::None ? -1 : 2; }
 

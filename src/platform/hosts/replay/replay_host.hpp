@@ -113,9 +113,9 @@ private:
     bool held_reported_ = false;
     bool unseen_ = false;  // a mouse change no mouse read has reported yet
     std::deque<int> keys_;
-    std::int32_t clock_ = 0;
+    std::int64_t clock_ = 0;  // runs on past the 2^31 ms that millis() wraps at
     double tone_hz_ = 0.0;
-    std::int32_t tone_start_ = 0;
+    std::int64_t tone_start_ = 0;
     std::vector<ToneRecord> tones_;
     std::FILE* tone_log_ = nullptr;
     std::size_t captures_written_ = 0;
