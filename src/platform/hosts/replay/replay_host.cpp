@@ -199,8 +199,8 @@ bool ReplayHost::take_captures() {
         f.rgb = rgb_;
         if (write_frame_png(path, f)) {
             ++captures_written_;
-        } else if (!options_.quiet) {
-            std::fprintf(stderr, "vemra-replay: cannot write %s\n", path.c_str());
+        } else {
+            stop(Stop::CaptureFailed, "cannot write " + path);  // a run without its picture has failed
         }
         any = true;
     }

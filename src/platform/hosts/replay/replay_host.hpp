@@ -62,7 +62,7 @@ struct Options {
 // capture is written when it is reached, a tone is logged when it ends. A line the reader
 // cannot read stops the run there, after every step before it has run: the host reports
 // "line N: ..." and asks to end with status 2, as it does when the script runs out while
-// the program waits for input.
+// the program waits for input, and when a capture cannot be written ("cannot write ...").
 class ReplayHost final : public Host {
 public:
     // script may be null: an empty script.
@@ -80,7 +80,7 @@ public:
     int quit_request() override;
     void quit(int status) override;
 
-    enum class Stop { None, ScriptRanOut, BadLine };
+    enum class Stop { None, ScriptRanOut, BadLine, CaptureFailed };
     // Why the run is stopping, and the line reported on standard error.
     Stop stopped() const { return stop_; }
     const std::string& stop_message() const { return stop_message_; }
