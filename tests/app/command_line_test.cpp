@@ -205,10 +205,8 @@ TEST_P(ReplayCommandLine, StatusAndWhereTheUsageGoes) {
     const ReplayCase& c = GetParam();
     Folder folder(3);
     ASSERT_FALSE(folder.path().empty());
-    {
-        std::ofstream script(folder.path() / "ends.script");
-        script << "key esc\n";
-    }
+    std::ofstream(folder.path() / "ends.script") << "key esc\n";
+    std::ofstream(folder.path() / "captures.script") << "capture shot\nkey esc\n";
     const Ran r = run_in(folder, VEMRA_REPLAY_EXE, c.args, no_display(folder));
     EXPECT_EQ(r.status, std::optional<int>(c.status));
     EXPECT_EQ(r.out.substr(0, c.out_starts.size()), c.out_starts) << r.out;
@@ -228,7 +226,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplayCase{"WrongOption", {"--bogus", "ends.script"}, 2, "", kReplayUsage},
                       ReplayCase{"OptionWithoutItsValue", {"--capture-dir"}, 2, "", kReplayUsage},
                       ReplayCase{"TwoScripts", {"ends.script", "ends.script"}, 2, "", kReplayUsage},
-                      ReplayCase{"MissingScript", {"absent.script"}, 2, "", "vemra-replay: cannot read absent.script\n"}),
+                      ReplayCase{"MissingScript", {"absent.script"}, 2, "", "vemra-replay: cannot read absent.script\n"},
+                      ReplayCase{"AScriptThatNeverEndsALine", {"/dev/zero"}, 2, "",
+                                 "vemra-replay: /dev/zero: line 1: longer than 4096 characters\n"},
+                      ReplayCase{"CaptureDirMissing", {"--capture-dir", "absent", "captures.script"}, 2, "",
+                                 "vemra-replay: cannot write absent/shot.png\n"},
+                      ReplayCase{"CaptureDirAFile", {"--capture-dir", "VEMRA.DAT", "captures.script"}, 2, "",
+                                 "vemra-replay: cannot write VEMRA.DAT/shot.png\n"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -86,6 +86,56 @@ TEST(ReplayScript, RejectsLinesItCannotRead) {
     }
 }
 
+// A line may hold 4096 characters; a longer one is refused where it stands, and no
+// more of it is read than that (a script from /dev/zero never ends its first line).
+class EndlessLine final : public std::streambuf {
+public:
+    explicit EndlessLine(std::string start) : start_(std::move(start)) {}
+    std::size_t taken() const { return taken_; }
+
+private:
+    // No buffer: every character taken passes through uflow.
+    int_type underflow() override {
+        // It ends after 1 MiB all the same, so that a reader that does not stop still ends.
+        if (taken_ >= (1u << 20)) return traits_type::eof();
+        return traits_type::to_int_type(taken_ < start_.size() ? start_[taken_] : 'x');
+    }
+    int_type uflow() override {
+        const int_type c = underflow();
+        if (c != traits_type::eof()) ++taken_;
+        return c;
+    }
+    std::string start_;
+    std::size_t taken_ = 0;
+};
+
+TEST(ReplayScript, ALineOfMoreThan4096CharactersIsRefusedAndReadNoFurther) {
+    const std::string step = "move 1 2 #";
+    EndlessLine endless("key a\n" + step);
+    std::istream in(&endless);
+    replay::ScriptReader reader(in);
+    replay::Step s;
+    ASSERT_TRUE(reader.next(s)) << reader.error();
+    EXPECT_EQ(s.key, 'a');
+    EXPECT_FALSE(reader.next(s));
+    EXPECT_EQ(reader.error(), "line 2: longer than 4096 characters");
+    EXPECT_LE(endless.taken(), 6u + 4097u) << "read on past the limit";
+
+    struct Case {
+        std::string lines;
+        bool ok;
+    };
+    const std::string longest = step + std::string(4096 - step.size(), 'x');
+    for (const Case& c : {Case{longest + "\nkey esc\n", true}, Case{longest, true}, Case{longest + "x\nkey esc\n", false},
+                          Case{std::string(4096, ' ') + "\n", true}, Case{std::string(4097, ' ') + "\n", false}}) {
+        std::istringstream lines("up\n" + c.lines);
+        std::vector<replay::Step> steps;
+        std::string error;
+        EXPECT_EQ(replay::parse_script(lines, steps, error), c.ok) << c.lines.size() << " characters";
+        EXPECT_EQ(error, c.ok ? "" : "line 2: longer than 4096 characters");
+    }
+}
+
 TEST(ReplayScript, ReadsEveryStepAndComments) {
     std::istringstream in("move 1 2 # there\n  click 3 4 5\nkey esc\ncapture shot\nup\n");
     std::vector<replay::Step> steps;
