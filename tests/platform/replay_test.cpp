@@ -183,6 +183,20 @@ TEST_F(ReplayTest, CaptureWritesThePaletteAppliedScreenAtTheNextKeyboardQuery) {
     std::filesystem::remove_all(dir);
 }
 
+// Past 2^31 ms (long runs of tones) the clock runs on; the host's 32-bit answer wraps,
+// and a tone across the wrap keeps its length.
+TEST(ReplayClock, RunsOnPastTwoToThe31Milliseconds) {
+    replay::ReplayHost host(nullptr, replay::Options{});
+    for (std::int32_t t = 0; t < INT32_MAX - 9; ++t) host.millis();
+    host.tone(440.0);
+    std::int32_t last = 0;
+    for (int i = 0; i < 20; ++i) last = host.millis();
+    EXPECT_EQ(last, INT32_MIN + 9);
+    host.tone(0.0);
+    ASSERT_EQ(host.tones().size(), 1u);
+    EXPECT_EQ(host.tones()[0].ms, 20);
+}
+
 TEST_F(ReplayTest, VirtualClockAdvancesWithEveryRead) {
     const std::int32_t a = clock_ms();
     EXPECT_EQ(clock_ms(), a + 1);
