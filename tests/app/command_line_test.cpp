@@ -185,6 +185,30 @@ TEST(StrayArgument, WithADisplayTheWindowOpensAndItsCloseButtonEndsTheProgram) {
     EXPECT_EQ(read_all(err_path), kStray + " 'other.dat'\n") << "nothing more on standard error";
 }
 
+// ---- the point file's message ----
+
+// Standard output a pipe: the message is there while the program runs, as it was on the
+// PC's text screen before the graphics screen came up, not held back until the end.
+TEST(PointFileMessage, ReachesAPipeWhileTheWindowIsUp) {
+    Folder folder(3);
+    ASSERT_FALSE(folder.path().empty());
+    std::filesystem::remove(folder.path() / "VEMRA.DAT");
+    window_test::Xvfb x(1024, 768);
+    ASSERT_TRUE(x.ok());
+    const std::string err_path = (folder.path() / "stderr.txt").string();
+    Process p({"/bin/sh", "-c", "cd '" + folder.path().string() + "' && exec '" VEMRA_EXE "'"}, on_xvfb(x), err_path);
+    ASSERT_TRUE(p.started());
+    std::string line;
+    ASSERT_TRUE(p.read_line(line, kPatience)) << "nothing came through the pipe: " << read_all(err_path);
+    EXPECT_EQ(line, "FAILED TO OPEN DATA FILE: VEMRA.DAT");
+    const unsigned long window = x.wait_for_window(window_test::kWindowTitle, kPatience);
+    ASSERT_NE(window, 0u) << read_all(err_path);
+    ASSERT_TRUE(x.send_close(window));
+    EXPECT_EQ(p.wait(kPatience), std::optional<int>(0));
+    EXPECT_EQ(p.rest_of_output(kPatience), "");
+    EXPECT_EQ(read_all(err_path), "");
+}
+
 // ---- vemra-replay ----
 
 const std::string kReplayUsage =
