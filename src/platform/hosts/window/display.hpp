@@ -15,8 +15,9 @@ std::string visible_video_drivers();
 // The one line (no newline) that says why the window could not be opened.
 std::string no_window_message(const char* why);
 
-// With SDL's X11 driver: if the X server goes away, or the window is destroyed from
-// outside, the program ends at once with one line on standard error and status 2.
+// With SDL's X11 driver: if the X server goes away, the connection to it is lost (xkill),
+// or the window is destroyed from outside, the program ends at once with one line on
+// standard error that says which, and status 2.
 // Xlib allows no return from a lost connection, so this ends through exit(), which runs
 // the end handlers the machine registered (the terminal gets its colours back). Call
 // before SDL's video comes up: SDL chains its own handler to these and puts them back
