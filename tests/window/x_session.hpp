@@ -6,9 +6,12 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/png_reader.hpp"
@@ -121,6 +124,38 @@ public:
 private:
     pid_t pid_ = -1;
     std::string display_;
+};
+
+// A display of its own in front of an Xvfb, for breaking a client's connection in a way
+// the server cannot: every client that connects to it is passed through to the server
+// byte for byte until refuse_writes(), which shuts the reading side of the connections
+// made so far. What those clients send next then fails (EPIPE) while what the server
+// sends them still arrives, and nothing they could read says that the connection is
+// gone. Connections made later pass as before. Gone with the object.
+class XRelay {
+public:
+    explicit XRelay(const Xvfb& x);
+    ~XRelay();
+    XRelay(const XRelay&) = delete;
+    XRelay& operator=(const XRelay&) = delete;
+
+    bool ok() const { return thread_.joinable(); }
+    const std::string& display() const { return display_; }
+    EnvChanges env() const { return {"DISPLAY=" + display_}; }
+    // Returns once the connections made so far refuse what their clients send.
+    void refuse_writes();
+
+private:
+    void run();
+
+    int server_ = -1;  // the Xvfb's display number
+    std::string display_;
+    int listener_ = -1;
+    int wake_[2] = {-1, -1};
+    std::mutex mutex_;
+    std::condition_variable done_;
+    enum class Ask { Nothing, Refuse, Stop } ask_ = Ask::Nothing;
+    std::thread thread_;
 };
 
 // Another client's window over part of the screen, holding the keyboard focus, as when
