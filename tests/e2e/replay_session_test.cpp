@@ -57,6 +57,16 @@ TEST(ReplayCaptures, ACaptureAfterAKeyShowsTheKeyHandled) {
     EXPECT_TRUE(e2e::has_text_at_cell(e, "Exit (RL or Esc)", 1, 1, 6)) << "the full redraw shows the menu again";
 }
 
+// While a button is held the program reads only the mouse, waiting for the release: a
+// capture due then is taken there, of the screen as it stands.
+TEST(ReplayCaptures, ACaptureWhileAButtonIsHeldIsTakenThere) {
+    const Outcome r = e2e::run(e2e::point_file({{3, 4}, {5, 4}}).c_str(),
+                               "capture start\nmove 600 400\ndown 1\ncapture held\nup\nkey esc\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(r.has_capture("held"));
+    EXPECT_TRUE(e2e::same_pixels(r.capture("held"), r.capture("start")));
+}
+
 // ---- clicks nobody reads ----
 
 // Distance between two points, then two clicks on the exit row while "Press a key"

@@ -68,6 +68,21 @@ TEST_F(ReplayTest, AHeldButtonWithNoScriptLeftEndsTheRun) {
     EXPECT_THROW(poll_click(x, y), testing_support::ScriptExhausted);
 }
 
+// The program may be waiting for the release, which it asks the mouse about: a key query
+// meanwhile does not end the run; the mouse read that finds the button still held with
+// nothing left to come does.
+TEST_F(ReplayTest, AHeldButtonWithNoScriptLeftEndsTheRunAtAMouseReadNotAKeyQuery) {
+    use_script("down 1\n");
+    EXPECT_FALSE(key_waiting());  // takes the press
+    Regs r{MOUSE_STATE};
+    int33(r);
+    EXPECT_EQ(r.bx, 1);
+    EXPECT_NO_THROW(key_waiting());
+    EXPECT_EQ(host().inner().stopped(), replay::ReplayHost::Stop::None);
+    r = Regs{MOUSE_STATE};
+    EXPECT_THROW(int33(r), testing_support::ScriptExhausted);
+}
+
 TEST_F(ReplayTest, ReadKeySkipsMouseStepsUntilAKeyComes) {
     use_script("click 1 1\nkey q\n");
     EXPECT_EQ(read_key(), 'q');
