@@ -221,10 +221,10 @@ TEST_P(EndedBySignal, EndsWith128PlusTheSignalAndTheTerminalsColoursBack) {
     EXPECT_EQ(s.program().output(), kPainted + kColoursReset);
 }
 
-// Ignored from the start, the signal keeps its meaning: the program goes on as if it had
-// not come, and ends when it is asked to. (It is sent once the terminal is painted, when
-// the program has set up its own ends; a signal due is acted on before the program's
-// next read of its script returns.)
+// Ignored from the start (nohup, a shell's trap ''), the signal stays ignored: the program
+// goes on as if it had not come, and ends when it is asked to. (It is sent once the
+// terminal is painted, when the program has set up its own ends; a signal due is acted on
+// before the program's next read of its script returns.)
 TEST_P(EndedBySignal, OneIgnoredAtTheStartStaysIgnored) {
     const int sig = GetParam();
     LiveSession s({{1, 1}, {2, 3}}, sig);
