@@ -510,9 +510,12 @@ void XRelay::refuse_writes() {
 }
 
 void XRelay::run() {
+    // A refused client's side still gives what it had sent before (the shutdown keeps it),
+    // then its end: nothing it sent is lost, or it could wait for a reply forever.
+    enum class Side { Open, Refused, Drained };
     struct Pair {
         int client, server;
-        bool refused;
+        Side side;
     };
     std::vector<Pair> pairs;
     const auto drop = [](Pair& p) {
@@ -520,17 +523,18 @@ void XRelay::run() {
         close(p.server);
         p.client = p.server = -1;
     };
-    // Passes what one side has to the other; false when either side is gone.
-    const auto pass = [](int from, int to) {
+    // Passes what `from` has to `to`: the count read (0 at its end), -1 if `to` is gone.
+    const auto pass = [](int from, int to) -> ssize_t {
         char chunk[65536];
         const ssize_t n = read(from, chunk, sizeof chunk);
-        return n > 0 ? send_all(to, chunk, static_cast<std::size_t>(n)) : n < 0 && errno == EINTR;
+        if (n < 0) return errno == EINTR ? 1 : 0;
+        return n == 0 || send_all(to, chunk, static_cast<std::size_t>(n)) ? n : -1;
     };
     std::vector<pollfd> fds;
     for (;;) {
         fds.assign({{wake_[0], POLLIN, 0}, {listener_, POLLIN, 0}});
         for (const Pair& p : pairs) {
-            fds.push_back({p.client, static_cast<short>(p.refused ? 0 : POLLIN), 0});
+            fds.push_back({p.client, static_cast<short>(p.side == Side::Drained ? 0 : POLLIN), 0});
             fds.push_back({p.server, POLLIN, 0});
         }
         if (poll(fds.data(), fds.size(), -1) < 0) {
@@ -545,7 +549,7 @@ void XRelay::run() {
             if (ask_ == Ask::Refuse) {
                 for (Pair& p : pairs) {
                     shutdown(p.client, SHUT_RD);
-                    p.refused = true;
+                    p.side = Side::Refused;
                 }
                 ask_ = Ask::Nothing;
                 done_.notify_all();
@@ -557,19 +561,23 @@ void XRelay::run() {
             const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
             const int server = client >= 0 ? connect_to_display(server_) : -1;
             if (server >= 0) {
-                pairs.push_back({client, server, false});
+                pairs.push_back({client, server, Side::Open});
             } else if (client >= 0) {
                 close(client);  // no server: the client sees its connection end unanswered
             }
         }
         for (std::size_t i = 0; i < polled; ++i) {
             Pair& p = pairs[i];
-            const short from_client = fds[2 + 2 * i].revents, from_server = fds[3 + 2 * i].revents;
-            if (from_client != 0 && (p.refused || !pass(p.client, p.server))) {
-                drop(p);  // (a refused client's side reports only its end)
-            } else if (from_server != 0 && !pass(p.server, p.client)) {
-                drop(p);
+            if (fds[2 + 2 * i].revents != 0) {
+                const ssize_t n = p.side == Side::Drained ? 0 : pass(p.client, p.server);
+                if (n == 0 && p.side == Side::Refused) {
+                    p.side = Side::Drained;
+                } else if (n <= 0) {
+                    drop(p);  // the client has gone (a drained one reports nothing else)
+                    continue;
+                }
             }
+            if (fds[3 + 2 * i].revents != 0 && pass(p.server, p.client) <= 0) drop(p);
         }
         std::erase_if(pairs, [](const Pair& p) { return p.client < 0; });
     }

@@ -129,9 +129,10 @@ private:
 // A display of its own in front of an Xvfb, for breaking a client's connection in a way
 // the server cannot: every client that connects to it is passed through to the server
 // byte for byte until refuse_writes(), which shuts the reading side of the connections
-// made so far. What those clients send next then fails (EPIPE) while what the server
-// sends them still arrives, and nothing they could read says that the connection is
-// gone. Connections made later pass as before. Gone with the object.
+// made so far. What those clients had sent still reaches the server; what they send next
+// fails (EPIPE), while what the server sends them still arrives and nothing they could
+// read says that the connection is gone. Connections made later pass as before. Gone
+// with the object.
 class XRelay {
 public:
     explicit XRelay(const Xvfb& x);
