@@ -2,6 +2,7 @@
 // state, its modes, palette and colours, and the world window.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "gfx_state.hpp"
 #include "text_layer.hpp"
@@ -84,6 +85,9 @@ Frame detail::frame_without_cursor() {
 
 void gfx_set_video_mode(std::int16_t mode) {
     if (mode != GRAPHICS_MODE && mode != TEXT_MODE) return;
+    // What the program wrote is on the screen it wrote it on before the screen changes,
+    // as on the PC: a pipe or a file gets it now, not when the program ends.
+    std::fflush(stdout);
     g.screen.mode = mode;
     g.text_row = g.text_col = 1;
     g.cur_x = g.cur_y = 0.0;

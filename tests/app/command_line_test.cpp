@@ -212,6 +212,30 @@ TEST(LogArgument, IsAppendedToAndNothingIsWrittenWithoutIt) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), files) << "no file without --log";
 }
 
+// ---- the point file's message ----
+
+// Standard output a pipe: the message is there while the program runs, as it was on the
+// PC's text screen before the graphics screen came up, not held back until the end.
+TEST(PointFileMessage, ReachesAPipeWhileTheWindowIsUp) {
+    Folder folder(3);
+    ASSERT_FALSE(folder.path().empty());
+    std::filesystem::remove(folder.path() / "VEMRA.DAT");
+    window_test::Xvfb x(1024, 768);
+    ASSERT_TRUE(x.ok());
+    const std::string err_path = (folder.path() / "stderr.txt").string();
+    Process p({"/bin/sh", "-c", "cd '" + folder.path().string() + "' && exec '" VEMRA_EXE "'"}, on_xvfb(x), err_path);
+    ASSERT_TRUE(p.started());
+    std::string line;
+    ASSERT_TRUE(p.read_line(line, kPatience)) << "nothing came through the pipe: " << read_all(err_path);
+    EXPECT_EQ(line, "FAILED TO OPEN DATA FILE: VEMRA.DAT");
+    const unsigned long window = x.wait_for_window(window_test::kWindowTitle, kPatience);
+    ASSERT_NE(window, 0u) << read_all(err_path);
+    ASSERT_TRUE(x.send_close(window));
+    EXPECT_EQ(p.wait(kPatience), std::optional<int>(0));
+    EXPECT_EQ(p.rest_of_output(kPatience), "");
+    EXPECT_EQ(read_all(err_path), "");
+}
+
 // ---- vemra-replay ----
 
 const std::string kReplayUsage =
@@ -232,10 +256,8 @@ TEST_P(ReplayCommandLine, StatusAndWhereTheUsageGoes) {
     const ReplayCase& c = GetParam();
     Folder folder(3);
     ASSERT_FALSE(folder.path().empty());
-    {
-        std::ofstream script(folder.path() / "ends.script");
-        script << "key esc\n";
-    }
+    std::ofstream(folder.path() / "ends.script") << "key esc\n";
+    std::ofstream(folder.path() / "captures.script") << "capture shot\nkey esc\n";
     const Ran r = run_in(folder, VEMRA_REPLAY_EXE, c.args, no_display(folder));
     EXPECT_EQ(r.status, std::optional<int>(c.status));
     EXPECT_EQ(r.out.substr(0, c.out_starts.size()), c.out_starts) << r.out;
@@ -256,6 +278,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplayCase{"OptionWithoutItsValue", {"--capture-dir"}, 2, "", kReplayUsage},
                       ReplayCase{"TwoScripts", {"ends.script", "ends.script"}, 2, "", kReplayUsage},
                       ReplayCase{"MissingScript", {"absent.script"}, 2, "", "vemra-replay: cannot read absent.script\n"},
+                      ReplayCase{"AScriptThatNeverEndsALine", {"/dev/zero"}, 2, "",
+                                 "vemra-replay: /dev/zero: line 1: longer than 4096 characters\n"},
+                      ReplayCase{"CaptureDirMissing", {"--capture-dir", "absent", "captures.script"}, 2, "",
+                                 "vemra-replay: cannot write absent/shot.png\n"},
+                      ReplayCase{"CaptureDirAFile", {"--capture-dir", "VEMRA.DAT", "captures.script"}, 2, "",
+                                 "vemra-replay: cannot write VEMRA.DAT/shot.png\n"},
                       ReplayCase{"LogIsAFolder", {"--log", ".", "ends.script"}, 2, "",
                                  "vemra-replay: cannot open the log .: Is a directory\n"},
                       ReplayCase{"TextWithoutItsFolder", {"ends.script", "--text"}, 2, "", kReplayUsage}),

@@ -86,6 +86,7 @@ TEST_F(HostBoundary, AFrameGoesOutWhenTheScreenOrTheCursorChangedAndSaysWhich) {
     ASSERT_EQ(host_.frames.size(), 1u);
     EXPECT_TRUE(host_.frames[0].pixels_changed);
 
+    poll_mouse();  // finds the pointer moved
     poll_mouse();  // nothing to show: the cursor is hidden, wherever the pointer went
     EXPECT_EQ(host_.frames.size(), 1u);
 

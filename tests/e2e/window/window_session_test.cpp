@@ -4,6 +4,8 @@
 // terminal must be left with is what the program paints on it.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -32,13 +34,19 @@ bool window_shows(const window_test::Xvfb& x, unsigned long window, const RgbIma
 }
 
 // vemra on a terminal of its own, in `dir` (where its VEMRA.DAT is), showing its window on
-// a private X server; args after the program's name.
+// a private X server; args after the program's name; relayed: through a relay in front of
+// the server.
 class WindowSession {
 public:
-    explicit WindowSession(const std::filesystem::path& dir, const std::vector<std::string>& args = {})
+    explicit WindowSession(const std::filesystem::path& dir, const std::vector<std::string>& args = {},
+                           bool relayed = false)
         : dir_(dir), x(1024, 768) {
         if (!x.ok()) return;
-        window_test::EnvChanges env = x.env();
+        if (relayed) {
+            relay = std::make_unique<window_test::XRelay>(x);
+            if (!relay->ok()) return;
+        }
+        window_test::EnvChanges env = relayed ? relay->env() : x.env();
         env.insert(env.end(), {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"});
         window_test::keep_gl_driver_loaded(env);
         std::vector<std::string> argv{VEMRA_EXE};
@@ -68,6 +76,7 @@ private:
 
 public:
     window_test::Xvfb x;
+    std::unique_ptr<window_test::XRelay> relay;
     std::unique_ptr<PtyProcess> program;
     unsigned long window = 0;
 };
@@ -227,6 +236,7 @@ struct GoneCase {
     void (*make_it_go)(WindowSession&);
     int status;
     const char* says;  // in the one line on standard error; nullptr: nothing on it
+    bool relayed = false;  // the program's connection goes through a relay
 };
 
 class WindowGone : public ::testing::TestWithParam<GoneCase> {};
@@ -238,7 +248,7 @@ TEST_P(WindowGone, EndsWithItsStatusAndLeavesTheTerminalsColoursBack) {
     const std::filesystem::path dir = tmpl;
     std::ofstream(dir / "VEMRA.DAT") << e2e::point_file({{1, 1}, {2, 3}});
     {
-        WindowSession s(dir);
+        WindowSession s(dir, {}, c.relayed);
         ASSERT_TRUE(s.ok()) << s.err();
         ASSERT_TRUE(s.program->wait_for_output(kPainted, kPatience));
         c.make_it_go(s);
@@ -263,7 +273,26 @@ INSTANTIATE_TEST_SUITE_P(
                       GoneCase{"DestroyedFromOutside",
                                [](WindowSession& s) { ASSERT_TRUE(s.xdo({"windowclose", "%W"})); }, 2,
                                "lost the window"},
-                      GoneCase{"XServerGone", [](WindowSession& s) { s.x.stop(); }, 2, "lost the display"}),
+                      GoneCase{"XServerGone", [](WindowSession& s) { s.x.stop(); }, 2,
+                               "vemra: lost the display: the X server on :"},
+                      // What xkill does: the server closes the program's connection and runs on.
+                      GoneCase{"ConnectionClosed", [](WindowSession& s) { ASSERT_TRUE(s.xdo({"windowkill", "%W"})); }, 2,
+                               "vemra: lost the connection to the X server on :"},
+                      // The connection takes nothing more while nothing says so: the program's next
+                      // request fails (a write, here the redraw after a right click, before any read).
+                      GoneCase{"ConnectionRefusesWrites",
+                               [](WindowSession& s) {
+                                   s.relay->refuse_writes();
+                                   ASSERT_TRUE(s.xdo({"mousemove", "--window", "%W", "400", "300", "click", "3"}));
+                               },
+                               2, "vemra: lost the connection to the X server on :", true},
+                      // Signals that end a program from outside, besides Ctrl-C, kill and a closed terminal.
+                      GoneCase{"Quit", [](WindowSession& s) { ASSERT_EQ(kill(s.program->pid(), SIGQUIT), 0); },
+                               128 + SIGQUIT, nullptr},
+                      GoneCase{"User1", [](WindowSession& s) { ASSERT_EQ(kill(s.program->pid(), SIGUSR1), 0); },
+                               128 + SIGUSR1, nullptr},
+                      GoneCase{"Alarm", [](WindowSession& s) { ASSERT_EQ(kill(s.program->pid(), SIGALRM), 0); },
+                               128 + SIGALRM, nullptr}),
     testing_support::CaseName{});
 
 }  // namespace

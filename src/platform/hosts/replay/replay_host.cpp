@@ -106,8 +106,8 @@ bool ReplayHost::take_captures() {
         f.rgb = rgb_;
         if (write_frame_png(path, f)) {
             ++captures_written_;
-        } else if (!options_.quiet) {
-            std::fprintf(stderr, "vemra-replay: cannot write %s\n", path.c_str());
+        } else {
+            stop(Stop::CaptureFailed, "cannot write " + path);  // a run without its picture has failed
         }
         any = true;
     }
@@ -178,7 +178,7 @@ int ReplayHost::read_key() {
 
 void ReplayHost::end_tone() {
     if (tone_hz_ <= 0.0) return;
-    const ToneRecord r{tone_hz_, clock_ - tone_start_};
+    const ToneRecord r{tone_hz_, static_cast<std::int32_t>(std::min<std::int64_t>(clock_ - tone_start_, INT32_MAX))};
     if (options_.keep_tones) tones_.push_back(r);
     if (tone_log_ != nullptr) {
         std::fprintf(tone_log_, "%.2f %d\n", r.hz, static_cast<int>(r.ms));
@@ -195,7 +195,8 @@ void ReplayHost::tone(double hz) {
     }
 }
 
-std::int32_t ReplayHost::millis() { return clock_++; }
+// The host's answer is 32 bits: it wraps, as the program's clock arithmetic expects.
+std::int32_t ReplayHost::millis() { return static_cast<std::int32_t>(static_cast<std::uint32_t>(clock_++)); }
 
 void ReplayHost::log_line(std::string_view line) {
     if (log_ != nullptr && !log_->write(line)) {

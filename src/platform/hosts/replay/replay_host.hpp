@@ -36,7 +36,7 @@ struct Options {
 // capture is written when it is reached, a tone is logged when it ends. A line the reader
 // cannot read stops the run there, after every step before it has run: the host reports
 // "line N: ..." and asks to end with status 2, as it does when the script runs out while
-// the program waits for input.
+// the program waits for input, and when a capture cannot be written ("cannot write ...").
 class ReplayHost final : public Host {
 public:
     // script may be null: an empty script.
@@ -60,7 +60,7 @@ public:
     void quit(int status) override;
     void log_line(std::string_view line) override;
 
-    enum class Stop { None, ScriptRanOut, BadLine };
+    enum class Stop { None, ScriptRanOut, BadLine, CaptureFailed };
     // Why the run is stopping, and the line reported on standard error.
     Stop stopped() const { return stop_; }
     const std::string& stop_message() const { return stop_message_; }
@@ -95,9 +95,9 @@ private:
     bool held_reported_ = false;
     bool unseen_ = false;  // a mouse change no mouse read has reported yet
     std::deque<int> keys_;
-    std::int32_t clock_ = 0;
+    std::int64_t clock_ = 0;  // runs on past the 2^31 ms that millis() wraps at
     double tone_hz_ = 0.0;
-    std::int32_t tone_start_ = 0;
+    std::int64_t tone_start_ = 0;
     std::vector<ToneRecord> tones_;
     std::FILE* tone_log_ = nullptr;
     std::size_t captures_written_ = 0;

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -41,6 +42,9 @@ public:
         // Ctrl-C and kill keep their usual meaning (the platform restores the terminal on
         // them); only the window's close button is a request to end normally.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // A write to a display connection that has gone must fail for Xlib to report the
+        // loss (status 2, the terminal restored) rather than end the program unannounced.
+        std::signal(SIGPIPE, SIG_IGN);
         SDL_SetHint(SDL_HINT_APP_NAME, "vemra");
         SDL_Init(0);
         start_ = SDL_GetTicks64();
