@@ -41,6 +41,13 @@ void cell_pixels(long x, long y, std::array<std::uint8_t, TEXT_CELL_WIDTH * TEXT
 
 using CellPixels = std::array<std::uint8_t, TEXT_CELL_WIDTH * TEXT_CELL_HEIGHT>;
 
+// The pixels of a part of a cell, w by h from (x, y), row after row into out.
+void box_pixels(long x, long y, long w, long h, std::uint8_t* out) {
+    for (long row = 0; row < h; ++row, out += w)
+        std::memcpy(out, &gfx_detail::g.screen.pixels[static_cast<std::size_t>((y + row) * SCREEN_WIDTH + x)],
+                    static_cast<std::size_t>(w));
+}
+
 // A character that lights no pixel (a space): its cell looks the same under anything
 // drawn over it in the ground's colour, so whatever is drawn over it takes it out.
 bool blank(char c) {
@@ -70,8 +77,14 @@ struct ConsoleCell {
     bool written = false;
 };
 
+// The screen's rows of text cells: each band lists the runs that reach into it, so that
+// drawing looks only at the runs near it, not at every run on the screen.
+constexpr int kBands = SCREEN_HEIGHT / GLYPH_HEIGHT;
+int band_of(long y) { return static_cast<int>(std::clamp(y / GLYPH_HEIGHT, 0L, static_cast<long>(kBands - 1))); }
+
 struct Layer {
     std::vector<TextRun> runs;
+    std::array<std::vector<std::uint32_t>, kBands> bands;
     std::uint64_t version = 0;
     TextTag tag;
     std::deque<Saved> saved;
@@ -85,45 +98,84 @@ Layer layer;
 
 void changed() { ++layer.version; }
 
-// Takes out the characters marked in gone (one set a run); what is left of a run either
-// side of them stays in its place.
-void drop(const std::vector<std::bitset<TEXT_COLUMNS>>& gone) {
-    if (std::none_of(gone.begin(), gone.end(), [](const auto& g) { return g.any(); })) return;
+void index_run(std::size_t i) {
+    const TextRun& r = layer.runs[i];
+    for (int b = band_of(r.y); b <= band_of(bottom_px(r)); ++b) layer.bands[static_cast<std::size_t>(b)].push_back(static_cast<std::uint32_t>(i));
+}
+
+void reindex() {
+    for (auto& band : layer.bands) band.clear();
+    for (std::size_t i = 0; i < layer.runs.size(); ++i) index_run(i);
+}
+
+// Calls f(i) once for each run that may reach into pixel rows y1 to y2.
+template <typename F>
+void for_each_run_near(long y1, long y2, F f) {
+    if (y2 < 0 || y1 >= SCREEN_HEIGHT || y1 > y2) return;
+    const int first = band_of(y1), last = band_of(y2);
+    for (int b = first; b <= last; ++b) {
+        for (const std::uint32_t i : layer.bands[static_cast<std::size_t>(b)]) {
+            // A run in two bands is met in the first of them that the rows take in.
+            if (std::max(band_of(layer.runs[i].y), first) == b) f(static_cast<std::size_t>(i));
+        }
+    }
+}
+
+// The characters to take out: of each run met, the cells marked.
+struct Gone {
+    std::vector<std::pair<std::size_t, std::bitset<TEXT_COLUMNS>>> runs;
+    std::bitset<TEXT_COLUMNS>& of(std::size_t run) {
+        for (auto& [i, cells] : runs)
+            if (i == run) return cells;
+        return runs.emplace_back(run, std::bitset<TEXT_COLUMNS>{}).second;
+    }
+};
+
+// Takes out the characters marked in gone; what is left of a run either side of them
+// stays in its place.
+void drop(Gone& gone) {
+    std::erase_if(gone.runs, [](const auto& g) { return g.second.none(); });
+    if (gone.runs.empty()) return;
+    std::sort(gone.runs.begin(), gone.runs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<TextRun> kept;
-    kept.reserve(layer.runs.size() + 1);
+    kept.reserve(layer.runs.size() + gone.runs.size());
+    auto next = gone.runs.begin();
     for (std::size_t i = 0; i < layer.runs.size(); ++i) {
         TextRun& r = layer.runs[i];
-        if (i >= gone.size() || gone[i].none()) {
+        if (next == gone.runs.end() || next->first != i) {
             kept.push_back(std::move(r));
             continue;
         }
+        const std::bitset<TEXT_COLUMNS>& cells_gone = next->second;
+        ++next;
         for (long k = 0; k < cells(r);) {
-            if (gone[i].test(static_cast<std::size_t>(k))) {
+            if (cells_gone.test(static_cast<std::size_t>(k))) {
                 ++k;
                 continue;
             }
             long end = k;
-            while (end + 1 < cells(r) && !gone[i].test(static_cast<std::size_t>(end + 1))) ++end;
+            while (end + 1 < cells(r) && !cells_gone.test(static_cast<std::size_t>(end + 1))) ++end;
             kept.push_back(piece(r, k, end));
             k = end + 1;
         }
     }
     layer.runs.swap(kept);
+    reindex();
     changed();
 }
 
 // Takes out the characters drawn in exactly the cells of the n characters from (x, y).
 void drop_same_cells(long x, long y, long n) {
-    std::vector<std::bitset<TEXT_COLUMNS>> gone;
-    for (std::size_t i = 0; i < layer.runs.size(); ++i) {
+    Gone gone;
+    for_each_run_near(y, y, [&](std::size_t i) {
         const TextRun& r = layer.runs[i];
-        if (r.y != y || (r.x - x) % GLYPH_WIDTH != 0 || r.x >= x + n * GLYPH_WIDTH || right_px(r) < x) continue;
-        if (gone.empty()) gone.resize(layer.runs.size());
+        if (r.y != y || (r.x - x) % GLYPH_WIDTH != 0 || r.x >= x + n * GLYPH_WIDTH || right_px(r) < x) return;
+        std::bitset<TEXT_COLUMNS>& cells_gone = gone.of(i);
         for (long k = 0; k < cells(r); ++k) {
             const long at = (r.x - x) / GLYPH_WIDTH + k;
-            if (at >= 0 && at < n) gone[i].set(static_cast<std::size_t>(k));
+            if (at >= 0 && at < n) cells_gone.set(static_cast<std::size_t>(k));
         }
-    }
+    });
     drop(gone);
 }
 
@@ -131,6 +183,7 @@ void drop_same_cells(long x, long y, long n) {
 void push_run(TextRun r) {
     drop_same_cells(r.x, r.y, cells(r));
     layer.runs.push_back(std::move(r));
+    index_run(layer.runs.size() - 1);
     changed();
 }
 
@@ -180,6 +233,7 @@ void rebuild_console_runs() {
             layer.runs.push_back(std::move(r));
         }
     }
+    reindex();
     changed();
 }
 
@@ -197,6 +251,7 @@ void reset() {
 void clear() {
     if (!layer.runs.empty()) changed();
     layer.runs.clear();
+    for (auto& band : layer.bands) band.clear();
     layer.console = {};
     layer.console_row = layer.console_col = 0;
 }
@@ -211,28 +266,37 @@ TextTag take_tag() {
 
 Cover::Cover(long x1, long y1, long x2, long y2) {
     if (x1 > x2 || y1 > y2) return;
-    const std::vector<TextRun>& runs = layer.runs;
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        const TextRun& r = runs[i];
-        if (y2 < r.y || y1 > bottom_px(r) || x2 < r.x || x1 > right_px(r)) continue;
+    for_each_run_near(y1, y2, [&](std::size_t i) {
+        const TextRun& r = layer.runs[i];
+        if (y2 < r.y || y1 > bottom_px(r) || x2 < r.x || x1 > right_px(r)) return;
         const long first = std::max(0L, floor_div(x1 - r.x, GLYPH_WIDTH));
         const long last = std::min(cells(r) - 1, floor_div(x2 - r.x, GLYPH_WIDTH));
         for (long k = first; k <= last; ++k) {
-            Watched w{i, static_cast<std::size_t>(k), blank(r.text[static_cast<std::size_t>(k)]), {}};
-            cell_pixels(r.x + k * GLYPH_WIDTH, r.y, w.pixels);
-            watched_.push_back(w);
+            Watched& w = watched_.emplace_back();
+            w.run = i;
+            w.index = static_cast<std::size_t>(k);
+            w.blank = blank(r.text[static_cast<std::size_t>(k)]);
+            const long cx = r.x + k * GLYPH_WIDTH;
+            w.x = std::max(cx, x1);
+            w.y = std::max(static_cast<long>(r.y), y1);
+            w.w = std::min(cx + GLYPH_WIDTH - 1, x2) - w.x + 1;
+            w.h = std::min(bottom_px(r), y2) - w.y + 1;
+            if (!w.blank) box_pixels(w.x, w.y, w.w, w.h, w.pixels.data());
         }
-    }
+    });
 }
 
 Cover::~Cover() {
     if (watched_.empty()) return;
-    std::vector<std::bitset<TEXT_COLUMNS>> gone(layer.runs.size());
-    std::array<std::uint8_t, TEXT_CELL_WIDTH * TEXT_CELL_HEIGHT> now{};
+    Gone gone;
+    CellPixels now;
     for (const Watched& w : watched_) {
-        const TextRun& r = layer.runs[w.run];
-        cell_pixels(r.x + static_cast<long>(w.index) * GLYPH_WIDTH, r.y, now);
-        if (w.blank || now != w.pixels) gone[w.run].set(w.index);
+        bool same = !w.blank;
+        if (same) {
+            box_pixels(w.x, w.y, w.w, w.h, now.data());
+            same = std::memcmp(now.data(), w.pixels.data(), static_cast<std::size_t>(w.w * w.h)) == 0;
+        }
+        if (!same) gone.of(w.run).set(w.index);
     }
     drop(gone);
 }
@@ -258,10 +322,10 @@ void add(long x, long y, int row, int col, int colour, int background, const Tex
 LineMarks::LineMarks(long x0, long y0, long x1, long y1) : candidates_(layer.line_candidates) {
     candidates_.clear();
     const long l = std::min(x0, x1), r = std::max(x0, x1), t = std::min(y0, y1), b = std::max(y0, y1);
-    for (std::size_t i = 0; i < layer.runs.size(); ++i) {
+    for_each_run_near(t, b, [&](std::size_t i) {
         const TextRun& run = layer.runs[i];
         if (b >= run.y && t <= bottom_px(run) && r >= run.x && l <= right_px(run)) candidates_.push_back(i);
-    }
+    });
 }
 
 void LineMarks::mark(long x, long y) {

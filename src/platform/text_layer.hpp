@@ -43,10 +43,12 @@ public:
     Cover& operator=(const Cover&) = delete;
 
 private:
+    // A character's cell where the drawing can reach it: only those pixels can change.
     struct Watched {
         std::size_t run;
         std::size_t index;
         bool blank;
+        long x, y, w, h;  // the part of the cell under the drawing, in screen pixels
         std::array<std::uint8_t, TEXT_CELL_WIDTH * TEXT_CELL_HEIGHT> pixels;
     };
     std::vector<Watched> watched_;

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #endif
 
 namespace pc::window {
