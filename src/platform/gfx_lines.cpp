@@ -57,10 +57,14 @@ void line_pixels(long x0, long y0, long x1, long y1) {
     long err = dx + dy;
     unsigned bit = 0;
     text_layer::LineMarks marks(x0, y0, x1, y1);
+    // Known before the walk: a pixel written could be taken for anything the marks hold.
+    const bool near_text = marks.near_text();
+    const std::uint16_t style = g.line_style;
+    std::uint8_t* const pixels = g.screen.pixels.data();
     for (;;) {
-        if (((g.line_style >> (15 - (bit & 15))) & 1u) && on_screen(x0, y0)) {
-            std::uint8_t& p = g.screen.pixels[static_cast<std::size_t>(y0 * SCREEN_WIDTH + x0)];
-            if (p != c) marks.pixel(x0, y0);  // a cell the line leaves as it was is not crossed
+        if (((style >> (15 - (bit & 15))) & 1u) && on_screen(x0, y0)) {
+            std::uint8_t& p = pixels[static_cast<std::size_t>(y0 * SCREEN_WIDTH + x0)];
+            if (near_text && p != c) marks.pixel(x0, y0);  // a cell the line leaves as it was is not crossed
             p = c;
         }
         ++bit;

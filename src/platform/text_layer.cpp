@@ -82,9 +82,18 @@ struct ConsoleCell {
 constexpr int kBands = SCREEN_HEIGHT / GLYPH_HEIGHT;
 int band_of(long y) { return static_cast<int>(std::clamp(y / GLYPH_HEIGHT, 0L, static_cast<long>(kBands - 1))); }
 
+// Where a run stands, kept beside its place in a band so that a look at the runs near
+// some drawing reads no more than this.
+struct Entry {
+    std::uint32_t run;
+    std::int16_t left, right, top, bottom;  // pixels, included
+    std::int16_t first_band;
+};
+
 struct Layer {
-    std::vector<TextRun> runs;
-    std::array<std::vector<std::uint32_t>, kBands> bands;
+    std::vector<TextRun> runs;  // a run whose text is empty is gone, until compact()
+    std::size_t gone_runs = 0;
+    std::array<std::vector<Entry>, kBands> bands;
     std::uint64_t version = 0;
     TextTag tag;
     std::deque<Saved> saved;
@@ -98,25 +107,58 @@ Layer layer;
 
 void changed() { ++layer.version; }
 
-void index_run(std::size_t i) {
+Entry entry_of(std::size_t i) {
     const TextRun& r = layer.runs[i];
-    for (int b = band_of(r.y); b <= band_of(bottom_px(r)); ++b) layer.bands[static_cast<std::size_t>(b)].push_back(static_cast<std::uint32_t>(i));
+    return Entry{static_cast<std::uint32_t>(i), static_cast<std::int16_t>(r.x), static_cast<std::int16_t>(right_px(r)),
+                 static_cast<std::int16_t>(r.y), static_cast<std::int16_t>(bottom_px(r)),
+                 static_cast<std::int16_t>(band_of(r.y))};
+}
+
+void index_run(std::size_t i) {
+    const Entry e = entry_of(i);
+    for (int b = e.first_band; b <= band_of(e.bottom); ++b) layer.bands[static_cast<std::size_t>(b)].push_back(e);
+}
+
+// Run i changed its place along its row (or is gone, with unindex): its entries follow.
+void reindex_run(std::size_t i, bool gone) {
+    const Entry e = entry_of(i);
+    for (int b = e.first_band; b <= band_of(e.bottom); ++b) {
+        auto& band = layer.bands[static_cast<std::size_t>(b)];
+        for (auto it = band.begin(); it != band.end(); ++it) {
+            if (it->run != i) continue;
+            if (gone) {
+                band.erase(it);
+            } else {
+                *it = e;
+            }
+            break;
+        }
+    }
 }
 
 void reindex() {
     for (auto& band : layer.bands) band.clear();
-    for (std::size_t i = 0; i < layer.runs.size(); ++i) index_run(i);
+    for (std::size_t i = 0; i < layer.runs.size(); ++i)
+        if (!layer.runs[i].text.empty()) index_run(i);
 }
 
-// Calls f(i) once for each run that may reach into pixel rows y1 to y2.
+// The runs that are gone leave the list; the others keep their order.
+void compact() {
+    if (layer.gone_runs == 0) return;
+    std::erase_if(layer.runs, [](const TextRun& r) { return r.text.empty(); });
+    layer.gone_runs = 0;
+    reindex();
+}
+
+// Calls f(entry) once for each run that may reach into pixel rows y1 to y2.
 template <typename F>
 void for_each_run_near(long y1, long y2, F f) {
     if (y2 < 0 || y1 >= SCREEN_HEIGHT || y1 > y2) return;
     const int first = band_of(y1), last = band_of(y2);
     for (int b = first; b <= last; ++b) {
-        for (const std::uint32_t i : layer.bands[static_cast<std::size_t>(b)]) {
+        for (const Entry& e : layer.bands[static_cast<std::size_t>(b)]) {
             // A run in two bands is met in the first of them that the rows take in.
-            if (std::max(band_of(layer.runs[i].y), first) == b) f(static_cast<std::size_t>(i));
+            if (std::max(static_cast<int>(e.first_band), first) == b) f(e);
         }
     }
 }
@@ -131,45 +173,71 @@ struct Gone {
     }
 };
 
+// The pieces of r left when the cells in gone are taken out, first to last.
+std::vector<std::pair<long, long>> pieces_left(const TextRun& r, const std::bitset<TEXT_COLUMNS>& gone) {
+    std::vector<std::pair<long, long>> left;
+    for (long k = 0; k < cells(r);) {
+        if (gone.test(static_cast<std::size_t>(k))) {
+            ++k;
+            continue;
+        }
+        long end = k;
+        while (end + 1 < cells(r) && !gone.test(static_cast<std::size_t>(end + 1))) ++end;
+        left.emplace_back(k, end);
+        k = end + 1;
+    }
+    return left;
+}
+
 // Takes out the characters marked in gone; what is left of a run either side of them
-// stays in its place.
+// stays in its place. A run that keeps one piece is changed where it stands, and one
+// that keeps none is marked gone; only a run cut in two moves the others.
 void drop(Gone& gone) {
     std::erase_if(gone.runs, [](const auto& g) { return g.second.none(); });
     if (gone.runs.empty()) return;
     std::sort(gone.runs.begin(), gone.runs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<TextRun> kept;
-    kept.reserve(layer.runs.size() + gone.runs.size());
-    auto next = gone.runs.begin();
-    for (std::size_t i = 0; i < layer.runs.size(); ++i) {
+    std::vector<std::pair<std::size_t, std::vector<std::pair<long, long>>>> cut;  // runs left in two or more
+    for (const auto& [i, cells_gone] : gone.runs) {
         TextRun& r = layer.runs[i];
-        if (next == gone.runs.end() || next->first != i) {
-            kept.push_back(std::move(r));
-            continue;
-        }
-        const std::bitset<TEXT_COLUMNS>& cells_gone = next->second;
-        ++next;
-        for (long k = 0; k < cells(r);) {
-            if (cells_gone.test(static_cast<std::size_t>(k))) {
-                ++k;
-                continue;
-            }
-            long end = k;
-            while (end + 1 < cells(r) && !cells_gone.test(static_cast<std::size_t>(end + 1))) ++end;
-            kept.push_back(piece(r, k, end));
-            k = end + 1;
+        auto left = pieces_left(r, cells_gone);
+        if (left.size() > 1) {
+            cut.emplace_back(i, std::move(left));
+        } else if (left.empty()) {
+            reindex_run(i, true);
+            r.text.clear();
+            ++layer.gone_runs;
+        } else {
+            r = piece(r, left[0].first, left[0].second);
+            reindex_run(i, false);
         }
     }
-    layer.runs.swap(kept);
-    reindex();
+    if (!cut.empty()) {
+        std::vector<TextRun> kept;
+        kept.reserve(layer.runs.size() + cut.size());
+        auto next = cut.begin();
+        for (std::size_t i = 0; i < layer.runs.size(); ++i) {
+            TextRun& r = layer.runs[i];
+            if (next != cut.end() && next->first == i) {
+                for (const auto& [k, end] : next->second) kept.push_back(piece(r, k, end));
+                ++next;
+            } else if (!r.text.empty()) {
+                kept.push_back(std::move(r));
+            }
+        }
+        layer.runs.swap(kept);
+        layer.gone_runs = 0;
+        reindex();
+    }
     changed();
 }
 
 // Takes out the characters drawn in exactly the cells of the n characters from (x, y).
 void drop_same_cells(long x, long y, long n) {
     Gone gone;
-    for_each_run_near(y, y, [&](std::size_t i) {
+    for_each_run_near(y, y, [&](const Entry& e) {
+        if (e.top != y || (e.left - x) % GLYPH_WIDTH != 0 || e.left >= x + n * GLYPH_WIDTH || e.right < x) return;
+        const std::size_t i = e.run;
         const TextRun& r = layer.runs[i];
-        if (r.y != y || (r.x - x) % GLYPH_WIDTH != 0 || r.x >= x + n * GLYPH_WIDTH || right_px(r) < x) return;
         std::bitset<TEXT_COLUMNS>& cells_gone = gone.of(i);
         for (long k = 0; k < cells(r); ++k) {
             const long at = (r.x - x) / GLYPH_WIDTH + k;
@@ -209,6 +277,7 @@ void add_visible(const TextRun& r, long dx, long dy) {
 
 void rebuild_console_runs() {
     layer.runs.clear();
+    layer.gone_runs = 0;
     for (int row = 0; row < TEXT_SCREEN_ROWS; ++row) {
         const auto& line = layer.console[static_cast<std::size_t>(row)];
         for (int col = 0; col < TEXT_COLUMNS;) {
@@ -239,7 +308,10 @@ void rebuild_console_runs() {
 
 }  // namespace
 
-const std::vector<TextRun>& runs() { return layer.runs; }
+const std::vector<TextRun>& runs() {
+    compact();
+    return layer.runs;
+}
 std::uint64_t version() { return layer.version; }
 
 void reset() {
@@ -251,31 +323,38 @@ void reset() {
 void clear() {
     if (!layer.runs.empty()) changed();
     layer.runs.clear();
+    layer.gone_runs = 0;
     for (auto& band : layer.bands) band.clear();
     layer.console = {};
     layer.console_row = layer.console_col = 0;
 }
 
-void set_tag(const TextTag& tag) { layer.tag = tag; }
+// Field by field: the caller's tag was just written that way, and a copy of the whole
+// would read it back across those writes.
+void set_tag(const TextTag& tag) {
+    layer.tag.role = tag.role;
+    layer.tag.row = tag.row;
+    layer.tag.column = tag.column;
+}
 
-TextTag take_tag() {
-    const TextTag t = layer.tag;
-    layer.tag = TextTag{};
-    return t;
+void take_tag(TextTag& tag) {
+    tag.role = layer.tag.role;
+    tag.row = layer.tag.row;
+    tag.column = layer.tag.column;
+    layer.tag.role = TextRole::None;
+    layer.tag.row = layer.tag.column = 0;
 }
 
 Cover::Cover(long x1, long y1, long x2, long y2) {
     if (x1 > x2 || y1 > y2) return;
-    for_each_run_near(y1, y2, [&](std::size_t i) {
+    for_each_run_near(y1, y2, [&](const Entry& e) {
+        if (y2 < e.top || y1 > e.bottom || x2 < e.left || x1 > e.right) return;
+        const std::size_t i = e.run;
         const TextRun& r = layer.runs[i];
-        if (y2 < r.y || y1 > bottom_px(r) || x2 < r.x || x1 > right_px(r)) return;
         const long first = std::max(0L, floor_div(x1 - r.x, GLYPH_WIDTH));
         const long last = std::min(cells(r) - 1, floor_div(x2 - r.x, GLYPH_WIDTH));
         for (long k = first; k <= last; ++k) {
-            Watched& w = watched_.emplace_back();
-            w.run = i;
-            w.index = static_cast<std::size_t>(k);
-            w.blank = blank(r.text[static_cast<std::size_t>(k)]);
+            Watched& w = watched_.emplace_back(i, static_cast<std::size_t>(k), blank(r.text[static_cast<std::size_t>(k)]));
             const long cx = r.x + k * GLYPH_WIDTH;
             w.x = std::max(cx, x1);
             w.y = std::max(static_cast<long>(r.y), y1);
@@ -322,9 +401,8 @@ void add(long x, long y, int row, int col, int colour, int background, const Tex
 LineMarks::LineMarks(long x0, long y0, long x1, long y1) : candidates_(layer.line_candidates) {
     candidates_.clear();
     const long l = std::min(x0, x1), r = std::max(x0, x1), t = std::min(y0, y1), b = std::max(y0, y1);
-    for_each_run_near(t, b, [&](std::size_t i) {
-        const TextRun& run = layer.runs[i];
-        if (b >= run.y && t <= bottom_px(run) && r >= run.x && l <= right_px(run)) candidates_.push_back(i);
+    for_each_run_near(t, b, [&](const Entry& e) {
+        if (b >= e.top && t <= e.bottom && r >= e.left && l <= e.right) candidates_.push_back(e.run);
     });
 }
 

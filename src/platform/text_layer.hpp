@@ -30,7 +30,7 @@ void clear();
 
 // The tag of the next text drawn; taking it leaves TextRole::None.
 void set_tag(const TextTag& tag);
-TextTag take_tag();
+void take_tag(TextTag& tag);
 
 // Opaque drawing over (x1, y1) to (x2, y2), corners included and in order: made before
 // the drawing, it looks at the cells there; when it ends, after the drawing, the
@@ -45,6 +45,7 @@ public:
 private:
     // A character's cell where the drawing can reach it: only those pixels can change.
     struct Watched {
+        Watched(std::size_t r, std::size_t i, bool b) : run(r), index(i), blank(b) {}  // pixels left to fill
         std::size_t run;
         std::size_t index;
         bool blank;
@@ -64,6 +65,8 @@ class LineMarks {
 public:
     // The line's end pixels, to find the runs it may cross.
     LineMarks(long x0, long y0, long x1, long y1);
+    // Whether the line can reach any text at all.
+    bool near_text() const { return !candidates_.empty(); }
     void pixel(long x, long y) {
         if (!candidates_.empty()) mark(x, y);
     }
