@@ -34,6 +34,7 @@ if(TARGET vemra_window_host)
     SOURCES
       ${CMAKE_CURRENT_LIST_DIR}/window_faults_test.cpp
       ${VEMRA_TESTS_DIR}/e2e/scenario.cpp
+      ${VEMRA_TESTS_DIR}/support/pty_process.cpp
       ${VEMRA_TESTS_DIR}/support/unifont.cpp
       ${VEMRA_TESTS_DIR}/support/text_check.cpp)
 endif()

@@ -113,23 +113,9 @@ void keep_gl_driver_loaded([[maybe_unused]] EnvChanges& env) {
 #endif
 }
 
-Process::Process(const std::vector<std::string>& argv, const EnvChanges& env, const std::string& stderr_path,
-                 bool on_terminal) {
+Process::Process(const std::vector<std::string>& argv, const EnvChanges& env, const std::string& stderr_path) {
     int out[2], in[2];
-    if (on_terminal) {
-        out[0] = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (out[0] < 0 || grantpt(out[0]) != 0 || unlockpt(out[0]) != 0) {
-            if (out[0] >= 0) close(out[0]);
-            return;
-        }
-        out[1] = open(ptsname(out[0]), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (out[1] < 0) {
-            close(out[0]);
-            return;
-        }
-    } else if (pipe2(out, O_CLOEXEC) != 0) {
-        return;
-    }
+    if (pipe2(out, O_CLOEXEC) != 0) return;
     if (pipe2(in, O_CLOEXEC) != 0) {
         close(out[0]);
         close(out[1]);

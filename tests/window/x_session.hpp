@@ -34,11 +34,10 @@ void keep_gl_driver_loaded(EnvChanges& env);
 
 class Process {
 public:
-    // stderr_path: where the child's standard error goes ("" keeps the test's own).
-    // on_terminal: the child's standard output is a pseudo-terminal rather than a pipe,
-    // as when a person starts the program from a shell.
-    Process(const std::vector<std::string>& argv, const EnvChanges& env, const std::string& stderr_path = "",
-            bool on_terminal = false);
+    // stderr_path: where the child's standard error goes ("" keeps the test's own). Its
+    // standard output is a pipe; a child on a terminal of its own is a
+    // testing_support::PtyProcess.
+    Process(const std::vector<std::string>& argv, const EnvChanges& env, const std::string& stderr_path = "");
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
