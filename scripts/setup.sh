@@ -22,7 +22,7 @@ TEST_PACKAGES=(
   "${WEB_PACKAGES[@]}"
   clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-apps imagemagick libxfixes-dev libxext-dev libxtst-dev
+  xvfb xdotool xclip x11-apps imagemagick libxfixes-dev libxext-dev libxtst-dev
   dpkg-dev lintian man-db groff-base
   nodejs chromium python3 python3-websocket
 )

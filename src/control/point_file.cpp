@@ -14,6 +14,8 @@
 
 namespace vemra {
 
+const char* point_file_name = POINT_FILE_NAME;
+
 namespace {
 
 constexpr int PIECE_CHARS = 80;  // a line end counts as one of them
@@ -178,9 +180,10 @@ double string_to_double(const char* text) {
 }
 
 void read_point_file() {
-    std::FILE* file = pc::open_for_reading(POINT_FILE_NAME);
+    std::FILE* file = pc::open_for_reading(point_file_name);
     if (file == nullptr) {
-        std::printf("FAILED TO OPEN DATA FILE: %s\n", POINT_FILE_NAME);
+        // Written as it is, whatever it holds: the name is no format.
+        pc::print_text(std::string("FAILED TO OPEN DATA FILE: ") + point_file_name + "\n");
         beep(ERROR_TONE_HZ, ERROR_TONE_MS);
         return;
     }
@@ -202,7 +205,7 @@ void read_point_file() {
         if (line[0] == '\0' || line[0] == ';') continue;
 
         if (point_count >= MAX_POINTS) {
-            std::printf("More than maximum (%d) data items in data file\n", static_cast<int>(MAX_POINTS));
+            pc::print_text("More than maximum (" + std::to_string(MAX_POINTS) + ") data items in data file\n");
             beep(ERROR_TONE_HZ, ERROR_TONE_MS);
             std::fclose(file);
             pc::close_all_files();

@@ -17,7 +17,10 @@ deleted since it was chosen) leaves the program as it was and says so; a normal 
 logs no error, no warning and no failed request (an icon of its own, no favicon.ico);
 Esc as the very first input starts no audio, which the browser would refuse.
 
-usage: browser_test.py --web DIR --replay VEMRA_REPLAY --example VEMRA.DAT
+Each replay capture's text (vemra-replay --text) is checked against its pixels with
+vemra-text-check, which takes a page's text in the same lines just as well.
+
+usage: browser_test.py --web DIR --replay VEMRA_REPLAY --text-check VEMRA_TEXT_CHECK --example VEMRA.DAT
 """
 import argparse
 import json
@@ -100,19 +103,29 @@ class Steps:
         self.actions.append(("page", what))
 
 
-def replay(replay_exe, point_file, steps, out_dir):
-    """Runs the steps through vemra-replay on the file (None: no file at all) and returns
-    its captures, by name."""
+def replay(replay_exe, point_file, steps, out_dir, text_check):
+    """Runs the steps through vemra-replay on the file (None: no file at all), checks the
+    text beside each capture against its pixels, and returns the captures, by name."""
     run_dir = tempfile.mkdtemp(dir=out_dir)
     if point_file is not None:
         shutil.copy(point_file, os.path.join(run_dir, "VEMRA.DAT"))
     with open(os.path.join(run_dir, "script"), "w") as f:
         # The run ends on Esc once the steps are done; the page goes on to another file.
         f.write("\n".join(steps.script + ["key esc"]) + "\n")
-    r = subprocess.run([replay_exe, "--capture-dir", run_dir, "script"], cwd=run_dir, capture_output=True, text=True,
-                       timeout=60)
+    r = subprocess.run([replay_exe, "--capture-dir", run_dir, "--text", run_dir, "script"], cwd=run_dir,
+                       capture_output=True, text=True, timeout=60)
     if r.returncode != 0:
         raise AssertionError("vemra-replay ended with %d: %s" % (r.returncode, r.stderr))
+    # The text beside each capture is what its pixels show.
+    pairs = []
+    for a in steps.actions:
+        if a[0] == "capture":
+            pairs += [os.path.join(run_dir, a[1] + ".png"), os.path.join(run_dir, a[1] + ".txt")]
+    if pairs:
+        c = subprocess.run([text_check] + pairs, capture_output=True, text=True, timeout=60)
+        if c.returncode != 0:
+            raise AssertionError("the text of the captures is not what they show: %s" % c.stderr)
+        print(c.stdout, end="")
     images = {}
     for a in steps.actions:
         if a[0] == "capture":
@@ -264,8 +277,10 @@ def main():
     ap.add_argument("--web", required=True)
     ap.add_argument("--replay", required=True)
     ap.add_argument("--example", required=True)
+    ap.add_argument("--text-check", required=True)
     args = ap.parse_args()
-    args.web, args.replay, args.example = (os.path.abspath(p) for p in (args.web, args.replay, args.example))
+    args.web, args.replay, args.example, args.text_check = (
+        os.path.abspath(p) for p in (args.web, args.replay, args.example, args.text_check))
     for f in ("index.html", "vemra.js", "vemra.wasm", "page.js"):
         if not os.path.exists(os.path.join(args.web, f)):
             print("browser_test: %s/%s is missing: run make web" % (args.web, f))
@@ -340,10 +355,10 @@ def main():
     with open(too_many, "w") as f:
         f.write("STARTOFDATA\n" + "".join("%d,%d\n" % (i, i) for i in range(51)))
 
-    images = replay(args.replay, args.example, first, out_dir)
-    images.update(replay(args.replay, chosen, second, out_dir))
-    images.update(replay(args.replay, chosen, again, out_dir))
-    images.update(replay(args.replay, None, no_file, out_dir))
+    images = replay(args.replay, args.example, first, out_dir, args.text_check)
+    images.update(replay(args.replay, chosen, second, out_dir, args.text_check))
+    images.update(replay(args.replay, chosen, again, out_dir, args.text_check))
+    images.update(replay(args.replay, None, no_file, out_dir, args.text_check))
 
     server = browser.Server(args.web)
     b = browser.Browser(width=1600, height=1200)

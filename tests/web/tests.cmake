@@ -32,7 +32,8 @@ if(NOT VEMRA_SANITIZE)
 
   add_test(NAME web_page_in_chromium
     COMMAND ${VEMRA_SYSTEM_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/browser_test.py
-      --web ${VEMRA_WEB_BUILD_DIR}/page --replay $<TARGET_FILE:vemra-replay> --example ${PROJECT_SOURCE_DIR}/examples/VEMRA.DAT)
+      --web ${VEMRA_WEB_BUILD_DIR}/page --replay $<TARGET_FILE:vemra-replay> --text-check $<TARGET_FILE:vemra-text-check>
+      --example ${PROJECT_SOURCE_DIR}/examples/VEMRA.DAT)
   # One browser at a time keeps the timings of the page's own waits far from the limits.
   set_tests_properties(web_page_in_chromium PROPERTIES LABELS web TIMEOUT 300 RUN_SERIAL TRUE)
 endif()

@@ -42,6 +42,15 @@ EM_JS(void, vemra_js_blank, (), {
     canvas.style.cursor = "";
 });
 
+// The screen's text, one run a line as text_lines() writes them, for the page to lay
+// over the canvas; and a line of the session's log.
+EM_JS(void, vemra_js_text, (const char* lines), {
+    if (Module["onText"]) Module["onText"](UTF8ToString(lines));
+});
+EM_JS(void, vemra_js_log, (const char* line), {
+    if (Module["onLog"]) Module["onLog"](UTF8ToString(line));
+});
+
 EM_JS(void, vemra_js_tone, (double hz), {
     if (Module["onTone"]) Module["onTone"](hz);
 });
@@ -149,6 +158,7 @@ public:
     }
 
     void present(const Frame& frame) override {
+        if (frame.text_changed) vemra_js_text(text_lines(frame.text).c_str());
         if (!graphics_ || frame.pixels == nullptr) return;
         if (!frame.pixels_changed) {  // only the pointer moved: the browser's own to show
             show_cursor(frame.cursor_visible);
@@ -165,6 +175,8 @@ public:
         vemra_js_show(rgba_.data(), SCREEN_WIDTH, SCREEN_HEIGHT);
         show_cursor(frame.cursor_visible);
     }
+
+    void log_line(std::string_view line) override { vemra_js_log(std::string(line).c_str()); }
 
     // A page cannot move the person's pointer: the driver's position moves, and the
     // pointer takes over again at its next movement.

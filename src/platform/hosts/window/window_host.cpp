@@ -5,11 +5,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/host_core.hpp"
+#include "platform/log_file.hpp"
 #include "sdl_keys.hpp"
 #include "speaker.hpp"
 #include "vemra_version.hpp"
@@ -39,6 +42,9 @@ public:
         // Ctrl-C and kill keep their usual meaning (the platform restores the terminal on
         // them); only the window's close button is a request to end normally.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // A write to a display connection that has gone must fail for Xlib to report the
+        // loss (status 2, the terminal restored) rather than end the program unannounced.
+        std::signal(SIGPIPE, SIG_IGN);
         SDL_SetHint(SDL_HINT_APP_NAME, "vemra");
         SDL_Init(0);
         start_ = SDL_GetTicks64();
@@ -60,7 +66,20 @@ public:
         }
     }
 
-    void present(const Frame& frame) override { view_.take(frame); }
+    void present(const Frame& frame) override {
+        if (frame.text_changed) text_.assign(frame.text.begin(), frame.text.end());
+        view_.take(frame);
+    }
+
+    void log_line(std::string_view line) override {
+        if (log_.is_open() && !log_.write(line))
+            std::fprintf(stderr, "vemra: cannot write the log %s: %s\n", log_path_.c_str(), log_.error().c_str());
+    }
+
+    void keep_log(LogFile log, const std::string& path) {
+        log_ = std::move(log);
+        log_path_ = path;
+    }
 
     void warp_mouse(int x, int y) override {
         x = std::clamp(x, 0, SCREEN_WIDTH - 1);
@@ -169,9 +188,15 @@ private:
                 button(b, e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y);
             break;
         }
-        case SDL_KEYDOWN:
-            key(key_press(e.key.keysym));
+        case SDL_KEYDOWN: {
+            const KeyPress press = key_press(e.key.keysym);
+            if (copy_shortcut(press)) {
+                copy_text();
+            } else {
+                key(press);
+            }
             break;
+        }
         case SDL_TEXTINPUT:
             text(e.text.text);
             break;
@@ -188,6 +213,13 @@ private:
         }
     }
 
+    // The clipboard is the display's: it outlives the copy while the window is open.
+    void copy_text() {
+        if (!video_) return;
+        const std::string text = clipboard_text(text_);
+        SDL_SetClipboardText(text.c_str());
+    }
+
     void shut_down() {
         if (done_) return;
         done_ = true;
@@ -199,6 +231,9 @@ private:
 
     Speaker speaker_;
     WindowView view_;
+    std::vector<TextRun> text_;  // as last shown
+    LogFile log_;
+    std::string log_path_;
     bool video_ = false;
     bool done_ = false;
     Uint64 start_ = 0;
@@ -206,9 +241,21 @@ private:
 
 }  // namespace
 
-void install() {
+namespace {
+WindowHost& the_host() {
     static WindowHost host;
-    set_host(&host);
+    return host;
+}
+}  // namespace
+
+void install() { set_host(&the_host()); }
+
+bool install(const Options& options, std::string& error) {
+    LogFile log;
+    if (!options.log_path.empty() && !log.open(options.log_path, error)) return false;
+    the_host().keep_log(std::move(log), options.log_path);
+    set_host(&the_host());
+    return true;
 }
 
 }  // namespace pc::window
