@@ -211,6 +211,7 @@ if [ "$window_ok" = 1 ] && start_xvfb "$screen"; then
     row "click to photon: XTest right click to the first changed pixel, window at scale $k (median of $n)" "$v ms" \
       "bare SDL2 program, default renderer (GL), redrawing on a click: $g ms" "$(times_at_most "$v" "$g" "$goal")"
     row "  the same beside the floor" "$v ms" "bare SDL2 program, window surface, redrawing on a click: $b ms" "—"
+    [ "$k" = 1 ] && export VEMRA_WINDOW_CLICK_MS=$v  # beside the page's click figure (bench/web.rows.sh)
   done
 fi
 

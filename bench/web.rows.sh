@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
 # The web page's figures as rows of the benchmark table, | what | vemra | beside it | goal |:
-#   - page weight: every file the page loads (index.html, page.css, page.js, vemra.js,
-#     vemra.wasm and the example);
+#   - page weight: every file the page's first load fetches, as headless chromium counts
+#     them (index.html with its inline icon, page.css, page.js, vemra.js, vemra.wasm and
+#     the example), each file beside the sum; goal under 100 KiB;
 #   - open to first screen in headless chromium, beside the native window host's start to
 #     first presented frame under a private Xvfb (tests/window_probe idle, as
 #     bench/window_idle.sh measures it);
-#   - click to changed canvas (a menu row, which draws the whole screen again);
-#   - chromium's CPU while the program waits for a click.
+#   - click to changed canvas, measured inside the page: performance.now() at the DOM
+#     event that completes a click on a menu row (which draws the whole screen again) to
+#     the frame's putImageData; goal at most 3 ms. Beside it the window's click to photon,
+#     from the environment (VEMRA_WINDOW_CLICK_MS, which bench/run.sh sets from its own
+#     row), or a pointer to that row;
+#   - chromium's CPU while the program waits for a click, beside the same chromium on
+#     about:blank; goal under 1 % of a core above it.
 #
 # usage: bench/web.rows.sh [ROOT] [BUILD_DIR]   (default: this checkout, ROOT/build/release;
 #        the page is ROOT/build/web/page), as bench/run.sh runs every bench/*.rows.sh
-#        RUNS=N IDLE_SECONDS=S bench/web.rows.sh
+#        RUNS=N IDLE_SECONDS=S VEMRA_WINDOW_CLICK_MS=MS bench/web.rows.sh
 # Needs the page built (make web), chromium and python3-websocket; Xvfb for the native figure.
 set -euo pipefail
 
@@ -25,13 +31,25 @@ python=/usr/bin/python3
 for f in index.html page.css page.js vemra.js vemra.wasm example-flange.dat; do
   [ -f "$web/$f" ] || { echo "web.rows: $web/$f is missing: run make web" >&2; exit 2; }
 done
-bytes=$(cat "$web"/index.html "$web"/page.css "$web"/page.js "$web"/vemra.js "$web"/vemra.wasm "$web"/example-flange.dat | wc -c)
-wasm=$(wc -c <"$web/vemra.wasm")
-js=$(wc -c <"$web/vemra.js")
-awk -v b="$bytes" -v w="$wasm" -v j="$js" 'BEGIN {
-  printf "| page weight: html, css, js, wasm and the example | %.1f KiB | of it vemra.wasm %.1f KiB, vemra.js %.1f KiB | under 400 KiB |\n", b / 1024, w / 1024, j / 1024 }'
 
-read -r _ open_ms _ click_ms _ idle_pct _ blank_pct < <("$python" "$root/bench/web_timings.py" "$web" "$runs" "$idle_seconds")
+figures=$("$python" "$root/bench/web_timings.py" "$web" "$runs" "$idle_seconds")
+figure() { awk -v k="$1" '$1 == k { print $2; exit }' <<<"$figures"; }
+open_ms=$(figure open)
+click_ms=$(figure click)
+idle_pct=$(figure idle)
+blank_pct=$(figure blank)
+grep -q '^file ' <<<"$figures" || { echo "web.rows: the browser saw no file of the page load" >&2; exit 2; }
+
+# The page weight, the largest file first.
+awk '$1 == "file" { total += $3; files[$2] = $3 }
+  END {
+    n = 0
+    for (f in files) order[++n] = f
+    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (files[order[j]] > files[order[i]]) { t = order[i]; order[i] = order[j]; order[j] = t }
+    list = ""
+    for (i = 1; i <= n; i++) list = list (i > 1 ? ", " : "") sprintf("%s %.1f", order[i], files[order[i]] / 1024)
+    printf "| page weight: every file of a load, as chromium counts it (%d files) | %.1f KiB | of it, in KiB: %s | under 100 KiB: %s |\n", n, total / 1024, list, (total < 100 * 1024 ? "met" : "NOT MET")
+  }' <<<"$figures"
 
 # The native window host, started the same number of times.
 native="not measured (needs Xvfb and $build/tests/window_probe)"
@@ -71,6 +89,9 @@ if [ -x "$probe" ] && command -v Xvfb >/dev/null; then
   fi
 fi
 
+window_click="the window's click to photon: its own row"
+[ -n "${VEMRA_WINDOW_CLICK_MS:-}" ] && window_click="the window's click to photon (XTest click to the first changed pixel): $VEMRA_WINDOW_CLICK_MS ms"
+
 echo "| open to first screen, headless chromium (median of $runs loads, page cached after the first) | $open_ms ms | $native | - |"
-echo "| click on a menu row to the changed canvas, headless chromium (median of $runs) | $click_ms ms | - | - |"
-echo "| chromium's CPU while the program waits for a click, $idle_seconds s | $idle_pct % of a core | the same chromium on about:blank: $blank_pct % | about 0 % above it |"
+echo "| page: click on a menu row to the changed canvas, inside the page (DOM event to putImageData, median of $runs) | $click_ms ms | $window_click | $(awk -v v="$click_ms" 'BEGIN { printf "at most 3 ms: %s", (v <= 3 ? "met" : "NOT MET") }') |"
+echo "| chromium's CPU while the program waits for a click, $idle_seconds s | $idle_pct % of a core | the same chromium on about:blank: $blank_pct % | $(awk -v a="$idle_pct" -v b="$blank_pct" 'BEGIN { d = a - b; printf "under 1 %% above it: %+.2f %%, %s", d, (d < 1 ? "met" : "NOT MET") }') |"

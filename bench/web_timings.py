@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
-"""The page's timings in headless chromium, for bench/web.rows.sh.
+"""The page's figures in headless chromium, for bench/web.rows.sh.
 
-Prints one line of figures, in milliseconds unless said:
-  open FIRST_MS click CLICK_MS idle CPU_PERCENT blank CPU_PERCENT
-open: navigation start to the program's first frame on the canvas (the page's own
-clock, performance.now()), median of RUNS fresh page loads; click: from just before a
-click on the menu's Snap row is sent to the frame it brings, median of RUNS clicks;
-idle: CPU used by all of chromium's processes over IDLE_SECONDS while the program
-waits for a click, in per cent of one core; blank: the same on about:blank.
+Prints one figure a line, "NAME VALUE", milliseconds unless said:
+  file NAME BYTES  one for each file the first load fetched (the page itself, its css and
+                   scripts, vemra.wasm, the example), as the browser counts its body
+  open MS          navigation start to the program's first frame on the canvas (the
+                   page's own clock, performance.now()), median of RUNS fresh page loads
+  click MS         inside the page, from the DOM event that completes a click on the
+                   menu's Snap row (the release, as the page's listener sees it first) to
+                   the frame it brings, just after putImageData; median of RUNS clicks
+  idle PERCENT     CPU used by all of chromium's processes over IDLE_SECONDS while the
+                   program waits for a click, in per cent of one core
+  blank PERCENT    the same on about:blank
 
 usage: web_timings.py WEB_DIR [RUNS] [IDLE_SECONDS]
 """
@@ -44,6 +48,12 @@ def process_tree_cpu_seconds(root):
     return total
 
 
+FIRST_FRAME = "typeof vemraPage !== 'undefined' && vemraPage.info.firstFrameAt"
+# Every file of the load, by its last path part, with the size of its body.
+LOADED = ("performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))"
+          ".map(e => [new URL(e.name).pathname.split('/').pop() || 'index.html', e.encodedBodySize])")
+
+
 def main():
     web = sys.argv[1]
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
@@ -52,21 +62,25 @@ def main():
     b = browser.Browser()
     try:
         opens = []
-        for _ in range(runs):
+        for i in range(runs):
             b.navigate(server.url + "index.html?%d" % time.monotonic_ns())
-            t = b.wait_for("typeof vemraPage !== 'undefined' && vemraPage.info.firstFrameAt", timeout=30)
+            t = b.wait_for(FIRST_FRAME, timeout=30)
             if not t:
                 raise RuntimeError("no first frame")
             opens.append(t)
+            if i == 0:
+                # The first load fetches every file; the later ones come from the cache.
+                for name, size in b.eval(LOADED):
+                    print("file %s %d" % (name, size))
         time.sleep(1.0)
         clicks = []
         for _ in range(runs):
             frames = b.eval("vemraPage.info.frames")
-            t0 = b.eval("performance.now()")
             b.click(40, 4 * 16 + 8)  # menu row 5, Snap: the whole screen drawn again
-            if not b.wait_for("vemraPage.info.frames > %d" % frames, timeout=10, interval=0.005):
+            if not b.wait_for("vemraPage.info.frames > %d && vemraPage.info.inputToFrame !== null" % frames,
+                              timeout=10, interval=0.005):
                 raise RuntimeError("the click brought no frame")
-            clicks.append(b.eval("vemraPage.info.lastFrameAt") - t0)
+            clicks.append(b.eval("vemraPage.info.inputToFrame"))
             time.sleep(0.5)
         time.sleep(2.0)
         c0 = process_tree_cpu_seconds(b.proc.pid)
@@ -78,9 +92,10 @@ def main():
         b0 = process_tree_cpu_seconds(b.proc.pid)
         time.sleep(idle_seconds)
         b1 = process_tree_cpu_seconds(b.proc.pid)
-        print("open %.1f click %.1f idle %.2f blank %.2f" % (statistics.median(opens), statistics.median(clicks),
-                                                              100.0 * (c1 - c0) / idle_seconds,
-                                                              100.0 * (b1 - b0) / idle_seconds))
+        print("open %.1f" % statistics.median(opens))
+        print("click %.2f" % statistics.median(clicks))
+        print("idle %.2f" % (100.0 * (c1 - c0) / idle_seconds))
+        print("blank %.2f" % (100.0 * (b1 - b0) / idle_seconds))
     finally:
         b.close()
         server.close()

@@ -7,16 +7,14 @@
 #include <initializer_list>
 #include <string>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "control/decimal.hpp"
 #include "control/tone.hpp"
 #include "geometry/points.hpp"
 #include "platform/pc.hpp"
 
 namespace vemra {
+
+const char* point_file_name = POINT_FILE_NAME;
 
 namespace {
 
@@ -181,32 +179,11 @@ double string_to_double(const char* text) {
     return negative ? -value : value;
 }
 
-namespace {
-
-// Only a regular file is a point file. It is opened without blocking, so that a FIFO with
-// no writer cannot hold start-up in open, and then looked at through the same descriptor,
-// so that nothing can swap the file between the look and the read. A FIFO, a device such
-// as /dev/zero that never ends, or a directory cannot be opened as a point file.
-std::FILE* open_point_file() {
-    const int fd = ::open(POINT_FILE_NAME, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat st {};
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        ::close(fd);
-        return nullptr;
-    }
-    std::FILE* file = ::fdopen(fd, "rb");
-    if (file == nullptr) ::close(fd);
-    return file;
-}
-
-}  // namespace
-
 void read_point_file() {
-    std::FILE* file = open_point_file();
+    std::FILE* file = pc::open_for_reading(point_file_name);
     if (file == nullptr) {
-        std::printf("FAILED TO OPEN DATA FILE: %s\n", POINT_FILE_NAME);
+        // Written as it is, whatever it holds: the name is no format.
+        pc::print_text(std::string("FAILED TO OPEN DATA FILE: ") + point_file_name + "\n");
         beep(ERROR_TONE_HZ, ERROR_TONE_MS);
         return;
     }
@@ -228,7 +205,7 @@ void read_point_file() {
         if (line[0] == '\0' || line[0] == ';') continue;
 
         if (point_count >= MAX_POINTS) {
-            std::printf("More than maximum (%d) data items in data file\n", static_cast<int>(MAX_POINTS));
+            pc::print_text("More than maximum (" + std::to_string(MAX_POINTS) + ") data items in data file\n");
             beep(ERROR_TONE_HZ, ERROR_TONE_MS);
             std::fclose(file);
             pc::close_all_files();

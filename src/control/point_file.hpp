@@ -1,9 +1,13 @@
-// The point file reader: VEMRA.DAT in the current directory into raw_points.
+// The point file reader: VEMRA.DAT in the current directory (or the file named on the
+// command line) into raw_points.
 #pragma once
 
 namespace vemra {
 
 inline constexpr const char* POINT_FILE_NAME = "VEMRA.DAT";
+// The file read, and named in the messages: POINT_FILE_NAME unless the command line
+// names another.
+extern const char* point_file_name;
 
 void read_point_file();
 void trim_line(char* line);

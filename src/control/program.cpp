@@ -9,6 +9,7 @@
 #include "interaction/menu.hpp"
 #include "interaction/mouse.hpp"
 #include "interaction/pick.hpp"
+#include "interaction/session_log.hpp"
 #include "platform/pc.hpp"
 #include "screen/display.hpp"
 #include "screen/plot.hpp"
@@ -74,6 +75,7 @@ void program_main() {
     plot_count = point_count;
     last_label_colour = 2;
     copy_points(raw_points, points);
+    log_points_read(point_file_name);
     init_display();
 
     bool redraw = true;

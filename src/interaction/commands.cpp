@@ -10,6 +10,7 @@
 #include "interaction/menu.hpp"
 #include "interaction/mouse.hpp"
 #include "interaction/pick.hpp"
+#include "interaction/session_log.hpp"
 #include "screen/display.hpp"
 #include "screen/draw.hpp"
 #include "screen/plot.hpp"
@@ -28,11 +29,14 @@ constexpr std::int16_t CENTRE_COLOUR = 15;
 
 void prompt(const char* text) {
     format_text("%s", text);
+    pc::gfx_set_text_tag({pc::TextRole::Prompt, 0, 0});
     draw_label(text_buf.data(), prompt_pos.x, prompt_pos.y, PROMPT_COLOUR, 0, 0);
 }
 
-void result_line(double y_offset) {
-    draw_label(text_buf.data(), result_pos.x, result_pos.y - y_offset, RESULT_COLOUR, 0, 0);
+// Result line 1 at result_pos, line 2 the text row below it.
+void result_line(int line) {
+    pc::gfx_set_text_tag({pc::TextRole::Result, line, 0});
+    draw_label(text_buf.data(), result_pos.x, result_pos.y - (line - 1) * TEXT_CELL_HEIGHT, RESULT_COLOUR, 0, 0);
 }
 
 void press_a_key() {
@@ -69,27 +73,35 @@ void reference_command(PointTable table) {
     double x = 0.0, y = 0.0;
     prompt("Select reference point by clicking on it");
     pick_point(table, x, y);
+    const Pick origin = last_pick(x, y);
     translate_points(table, x, y, points);
+    log_reference(origin);
 }
 
 void align_command(PointTable table) {
     double ox = 0.0, oy = 0.0, ax = 0.0, ay = 0.0;
     prompt("Select origin point by clicking on it");
     pick_point(table, ox, oy);
+    const Pick origin = last_pick(ox, oy);
     prompt("Select alignment point by clicking on it");
     pick_point(table, ax, ay);
+    const Pick alignment = last_pick(ax, ay);
     align_points(table, ox, oy, ax, ay, points);
+    log_align(origin, alignment);
 }
 
 void distance_command(PointTable table) {
     double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
     prompt("Select first point by clicking on it");
     pick_point(table, x1, y1);
+    const Pick first = last_pick(x1, y1);
     prompt("Select second point by clicking on it");
     pick_point(table, x2, y2);
+    const Pick second = last_pick(x2, y2);
     const double d = point_distance(x1, y1, x2, y2);
     format_text("Distance = %8.3lf", d);
-    result_line(0);
+    result_line(1);
+    log_distance(d, first, second);
     press_a_key();
 }
 
@@ -102,16 +114,19 @@ void pitch_circle_command(PointTable table) {
         "Select third of three points by clicking on it ",
     };
     static_assert(std::string_view(kPrompts[2]).size() == std::string_view(kPrompts[1]).size());
+    Pick picks[3];
     for (int i = 0; i < 3; ++i) {
         prompt(kPrompts[i]);
         pick_point(table, x[i], y[i]);
+        picks[i] = last_pick(x[i], y[i]);
     }
     circle_through_points(x[0], y[0], x[1], y[1], x[2], y[2], circle_centre_x, circle_centre_y, circle_radius);
     // Picks that make no circle get no centre: the tone and a line that says why.
     if (const char* reason = no_circle_reason(x, y)) {
         beep(ERROR_TONE_HZ, ERROR_TONE_MS);
         format_text("%s", reason);
-        result_line(0);
+        result_line(1);
+        log_no_circle(reason, picks);
         press_a_key();
         return;
     }
@@ -138,9 +153,10 @@ void pitch_circle_command(PointTable table) {
     point_count = static_cast<std::int16_t>(point_count - 1);
 
     format_text("Circle center at x,y = %8.3lf,%8.3lf", circle_centre_x, circle_centre_y);
-    result_line(0);
+    result_line(1);
     format_text("Circle radius = %8.3lf", circle_radius);
-    result_line(TEXT_CELL_HEIGHT);  // the line below the first
+    result_line(2);
+    log_circle(picks);
     press_a_key();
 }
 

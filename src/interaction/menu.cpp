@@ -29,6 +29,7 @@ void show_menu() {
             format_text("%s", snap_on != 0 ? "Snap ON" : "Snap OFF");
             text = text_buf.data();
         }
+        pc::gfx_set_text_tag({pc::TextRole::MenuRow, row, 0});
         draw_text_at(text, row, 1, MENU_TEXT_COLOUR);
     }
     mouse_call(MOUSE_STATE, 0, 0, 0);

@@ -9,6 +9,7 @@
 namespace vemra {
 
 std::uint8_t snap_on = 1;
+std::int16_t pick_row = -1;
 
 std::int16_t nearest_point(PointTable table) {
     wait_click();
@@ -27,12 +28,14 @@ std::int16_t nearest_point(PointTable table) {
 }
 
 void pick_point(PointTable table, double& x_out, double& y_out) {
+    pick_row = -1;
     if (snap_on != 0) {
         const std::int16_t index = nearest_point(table);
         if (index < 0) {
             beep(ERROR_TONE_HZ, ERROR_TONE_MS);
             return;
         }
+        pick_row = index;
         x_out = table[static_cast<std::size_t>(index)].x;
         y_out = table[static_cast<std::size_t>(index)].y;
     } else {

@@ -8,6 +8,9 @@
 namespace vemra {
 
 extern std::uint8_t snap_on;
+// The table row (from 0) the last pick took its point from; -1 when it took the clicked
+// place (snap off) or found no point.
+extern std::int16_t pick_row;
 
 std::int16_t nearest_point(PointTable table);
 void pick_point(PointTable table, double& x_out, double& y_out);

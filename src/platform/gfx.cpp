@@ -2,8 +2,10 @@
 // state, its modes, palette and colours, and the world window.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "gfx_state.hpp"
+#include "text_layer.hpp"
 
 namespace pc {
 
@@ -69,6 +71,7 @@ std::uint32_t palette_to_rgb8(std::uint32_t packed6) {
 namespace detail {
 void reset_graphics() {
     g = power_on_state();
+    text_layer::reset();
     mark_dirty();
 }
 }  // namespace detail
@@ -82,9 +85,13 @@ Frame detail::frame_without_cursor() {
 
 void gfx_set_video_mode(std::int16_t mode) {
     if (mode != GRAPHICS_MODE && mode != TEXT_MODE) return;
+    // What the program wrote is on the screen it wrote it on before the screen changes,
+    // as on the PC: a pipe or a file gets it now, not when the program ends.
+    std::fflush(stdout);
     g.screen.mode = mode;
     g.text_row = g.text_col = 1;
     g.cur_x = g.cur_y = 0.0;
+    text_layer::clear();
     if (mode == GRAPHICS_MODE) {
         g.screen.pixels.fill(0);
         g.screen.palette = kDefaultPalette;
@@ -99,6 +106,9 @@ void gfx_set_video_mode(std::int16_t mode) {
     mark_dirty();
     host().set_mode(mode == GRAPHICS_MODE ? ScreenKind::Graphics : ScreenKind::Text);
     act_on_quit_request();  // a window that could not be opened
+    // The text screen is not polled: its host hears of its text (none yet) now. A
+    // graphics screen goes out at the first poll, as the program has drawn it by then.
+    if (mode == TEXT_MODE) sync_display();
 }
 
 std::int32_t gfx_set_background(std::int32_t colour) {
@@ -146,6 +156,7 @@ void gfx_clear_screen(std::int16_t /*area*/) {
     } else {
         detail::text_screen_clear(g.background, g.text_colour);
     }
+    text_layer::clear();
     g.text_row = g.text_col = 1;
 }
 

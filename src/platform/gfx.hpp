@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/host.hpp"
+
 namespace pc {
 
 inline constexpr std::int16_t GRAPHICS_MODE = 18;  // 640 x 480, 16 colours
@@ -51,6 +53,10 @@ void gfx_out_text(const char* text);
 // pixels colour 0, a character without a glyph an empty cell), clipped to the screen.
 // The text position is left alone.
 void gfx_text_block_world(double x, double y, const char* text);
+// What the next text drawn (gfx_out_text or gfx_text_block_world) is, for the text a
+// host is shown beside the pixels: it holds for that one call, after which the tag is
+// TextRole::None again, so that text nobody tagged is never taken for something else.
+void gfx_set_text_tag(const TextTag& tag);
 void gfx_set_window(std::int16_t invert, double x1, double y1, double x2, double y2);
 WorldPoint gfx_pixel_to_world(std::int16_t px, std::int16_t py);
 void gfx_move_to_world(double x, double y);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gfx_state.hpp"
+#include "text_layer.hpp"
 
 namespace pc {
 
@@ -48,6 +49,9 @@ void get_image(long x1, long y1, long x2, long y2, void* buffer, std::size_t cap
         std::memcpy(p + (l - x1), &g.screen.pixels[static_cast<std::size_t>(y * SCREEN_WIDTH + l)], static_cast<std::size_t>(r - l));
         std::memset(p + (r - x1), 0, static_cast<std::size_t>(x1 + sw - r));
     }
+    // The text screen's text has no place among pixels: only the graphics screen's goes along.
+    const bool text = graphics();
+    text_layer::save(buffer, kImageHeader + static_cast<std::size_t>(sw * sh), x1, y1, text ? sw : 0, text ? sh : 0);
 }
 
 void put_image(long x, long y, const void* buffer, std::size_t capacity, std::int16_t action) {
@@ -56,14 +60,18 @@ void put_image(long x, long y, const void* buffer, std::size_t capacity, std::in
     if (in[0] != 'V' || in[1] != 'I') return;
     const long w = in[2] | (in[3] << 8), h = in[4] | (in[5] << 8);
     if (static_cast<unsigned long long>(w) * static_cast<unsigned long long>(h) > capacity - kImageHeader) return;
-    for (long r = 0; r < h; ++r) {
-        const long sy = y + r;
-        if (sy < 0 || sy >= SCREEN_HEIGHT) continue;
-        const long l = std::max(0L, -x), rr = std::min(w, SCREEN_WIDTH - x);
-        if (l >= rr) continue;
-        std::memcpy(&g.screen.pixels[static_cast<std::size_t>(sy * SCREEN_WIDTH + x + l)],
-                    in + kImageHeader + r * w + l, static_cast<std::size_t>(rr - l));
+    {
+        const text_layer::Cover cover(x, y, x + w - 1, y + h - 1);
+        for (long r = 0; r < h; ++r) {
+            const long sy = y + r;
+            if (sy < 0 || sy >= SCREEN_HEIGHT) continue;
+            const long l = std::max(0L, -x), rr = std::min(w, SCREEN_WIDTH - x);
+            if (l >= rr) continue;
+            std::memcpy(&g.screen.pixels[static_cast<std::size_t>(sy * SCREEN_WIDTH + x + l)],
+                        in + kImageHeader + r * w + l, static_cast<std::size_t>(rr - l));
+        }
     }
+    text_layer::restore(buffer, kImageHeader + static_cast<std::size_t>(w * h), x, y);
     changed(x, y, x + w, y + h);
 }
 

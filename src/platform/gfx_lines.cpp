@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "gfx_state.hpp"
+#include "text_layer.hpp"
 
 namespace pc {
 
@@ -56,8 +57,17 @@ void line_pixels(long x0, long y0, long x1, long y1) {
     long err = dx + dy;
     unsigned bit = 0;
     changed(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1);
+    text_layer::LineMarks marks(x0, y0, x1, y1);
+    // Known before the walk: a pixel written could be taken for anything the marks hold.
+    const bool near_text = marks.near_text();
+    const std::uint16_t style = g.line_style;
+    std::uint8_t* const pixels = g.screen.pixels.data();
     for (;;) {
-        if ((g.line_style >> (15 - (bit & 15))) & 1u) put_pixel(x0, y0, c);
+        if (((style >> (15 - (bit & 15))) & 1u) && on_screen(x0, y0)) {
+            std::uint8_t& p = pixels[static_cast<std::size_t>(y0 * SCREEN_WIDTH + x0)];
+            if (near_text && p != c) marks.pixel(x0, y0);  // a cell the line leaves as it was is not crossed
+            p = c;
+        }
         ++bit;
         if (x0 == x1 && y0 == y1) break;
         const long e2 = 2 * err;
@@ -87,6 +97,7 @@ void rectangle_pixels(std::int16_t control, long x1, long y1, long x2, long y2) 
         const long l = std::max(x1, 0L), r = std::min(x2, static_cast<long>(SCREEN_WIDTH - 1));
         const long t = std::max(y1, 0L), b = std::min(y2, static_cast<long>(SCREEN_HEIGHT - 1));
         if (l > r || t > b) return;
+        const text_layer::Cover cover(l, t, r, b);
         for (long y = t; y <= b; ++y) {
             auto* row = &g.screen.pixels[static_cast<std::size_t>(y * SCREEN_WIDTH)];
             std::fill(row + l, row + r + 1, static_cast<std::uint8_t>(g.colour));

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gfx_state.hpp"
+#include "text_layer.hpp"
 #include "platform/font.hpp"
 
 namespace pc {
@@ -23,10 +24,15 @@ constexpr std::array<std::uint64_t, 256> kSpreadBits = [] {
 }();
 static_assert(std::endian::native == std::endian::little, "glyph rows are spread for a little-endian machine");
 
+// The rows of a character the font has no glyph for: an empty cell.
+constexpr std::array<std::uint8_t, GLYPH_HEIGHT> kNoGlyph{};
+
 }  // namespace
 
-void gfx_out_text(const char* text) {
-    if (text == nullptr || !graphics()) return;
+namespace {
+
+// The text from the text position on, each cell opaque (unlit pixels colour 0).
+void grid_text(const char* text) {
     const auto c = static_cast<std::uint8_t>(g.text_colour);
     const long first_col = g.text_col;
     for (; *text != '\0'; ++text, ++g.text_col) {
@@ -50,6 +56,25 @@ void gfx_out_text(const char* text) {
     changed((first_col - 1) * GLYPH_WIDTH, top, (static_cast<long>(g.text_col) - 1) * GLYPH_WIDTH, top + GLYPH_HEIGHT);
 }
 
+}  // namespace
+
+void gfx_set_text_tag(const TextTag& tag) { text_layer::set_tag(tag); }
+
+void gfx_out_text(const char* text) {
+    TextTag tag;
+    text_layer::take_tag(tag);
+    if (text == nullptr || !graphics()) return;
+    const int row = g.text_row, col = g.text_col;
+    const std::string_view s(text);
+    const auto n = static_cast<long>(s.size());
+    const long x = (static_cast<long>(col) - 1) * GLYPH_WIDTH, y = (static_cast<long>(row) - 1) * GLYPH_HEIGHT;
+    {
+        const text_layer::Cover cover(x, y, x + n * GLYPH_WIDTH - 1, y + GLYPH_HEIGHT - 1);
+        grid_text(text);
+    }
+    text_layer::add(x, y, row, col, g.text_colour, 0, tag, s);
+}
+
 namespace {
 
 // Rows y .. y + 16 of the block from x: per cell 16 glyph rows and a row of the ground,
@@ -59,12 +84,24 @@ void text_block(long x, long y, const char* text) {
     const std::uint64_t ground = kSpreadBits[0xFF] * static_cast<std::uint8_t>(g.colour);
     const long top = std::max(y, 0L), bottom = std::min(y + GLYPH_HEIGHT, static_cast<long>(SCREEN_HEIGHT - 1));
     if (top > bottom) return;
+    const bool whole_rows = top == y && bottom == y + GLYPH_HEIGHT;
     std::uint8_t* const pixels = g.screen.pixels.data();
     long cx = x;
     for (; *text != '\0' && cx < SCREEN_WIDTH; ++text, cx += GLYPH_WIDTH) {
         if (cx + GLYPH_WIDTH <= 0) continue;
         const std::uint8_t* rows = glyph_rows(static_cast<unsigned char>(*text));
         const long l = std::max(cx, 0L), r = std::min(cx + GLYPH_WIDTH, static_cast<long>(SCREEN_WIDTH));
+        if (whole_rows && r - l == GLYPH_WIDTH) {
+            // The common cell, wholly on the screen: sixteen glyph rows and the ground's.
+            const std::uint8_t* glyph = rows != nullptr ? rows : kNoGlyph.data();
+            std::uint8_t* out = &pixels[static_cast<std::size_t>(y * SCREEN_WIDTH + cx)];
+            for (int row = 0; row < GLYPH_HEIGHT; ++row, out += SCREEN_WIDTH) {
+                const std::uint64_t eight = kSpreadBits[glyph[row]] * c;
+                std::memcpy(out, &eight, sizeof eight);
+            }
+            std::memcpy(out, &ground, sizeof ground);
+            continue;
+        }
         for (long py = top; py <= bottom; ++py) {
             const long row = py - y;
             const std::uint64_t eight = row == GLYPH_HEIGHT ? ground : kSpreadBits[rows != nullptr ? rows[row] : 0u] * c;
@@ -85,9 +122,18 @@ void text_block(long x, long y, const char* text) {
 }  // namespace
 
 void gfx_text_block_world(double x, double y, const char* text) {
+    TextTag tag;
+    text_layer::take_tag(tag);
     const double px = world_to_px(x), py = world_to_py(y);
-    if (text != nullptr && graphics() && !std::isnan(px) && !std::isnan(py))
-        text_block(round_clamped(px), round_clamped(py), text);
+    if (text == nullptr || !graphics() || std::isnan(px) || std::isnan(py)) return;
+    const long bx = round_clamped(px), by = round_clamped(py);
+    const std::string_view s(text);
+    const auto n = static_cast<long>(s.size());
+    {
+        const text_layer::Cover cover(bx, by, bx + n * GLYPH_WIDTH, by + GLYPH_HEIGHT);
+        text_block(bx, by, text);
+    }
+    text_layer::add(bx, by, 0, 0, g.text_colour, g.colour, tag, s);
 }
 
 }  // namespace pc

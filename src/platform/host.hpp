@@ -10,8 +10,13 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+#include <string_view>
 
 namespace pc {
 
@@ -67,7 +72,56 @@ private:
     std::size_t count_ = 0;
 };
 
+// What a piece of text on the screen is, beyond its place and colour: the program says
+// so as it draws it (gfx_set_text_tag), so that a host can offer it as a table, a menu
+// or a live result rather than as bare characters.
+enum class TextRole : std::uint8_t {
+    None,         // nothing said
+    Message,      // standard output on the text screen (the point file's messages)
+    MenuRow,      // a row of the menu panel; row: its number from the top, from 1
+    TableHeader,  // a column's header; column: TableColumn
+    TableCell,    // a cell of the table; row: the point's number, from 1; column: TableColumn
+    PointNumber,  // a point's number beside its marker; row: the point's number
+    AxisCaption,  // the caption of an axis stub; column: X_COLUMN or Y_COLUMN
+    Prompt,       // what a command asks for
+    Result,       // a command's result; row: its line, from 1
+};
+
+// The table's columns, from the left.
+enum TableColumn : int { NUMBER_COLUMN = 0, X_COLUMN = 1, Y_COLUMN = 2, R_COLUMN = 3, ANG_COLUMN = 4 };
+
+struct TextTag {
+    TextRole role = TextRole::None;
+    int row = 0;
+    int column = 0;
+    bool operator==(const TextTag&) const = default;
+};
+
+// The columns of the text grid, and so the most characters a run can hold.
+inline constexpr int TEXT_COLUMNS = 80;
+inline constexpr int TEXT_SCREEN_ROWS = 25;
+
+// Characters the screen shows, side by side in cells of 8 x 16 pixels, as the program
+// drew them. A character is in a run while its cell is wholly on the screen and every
+// pixel of it is as the character drew it (a line over it only marks it crossed); a
+// space is gone once anything is drawn over it. Drawing over part of a run splits it.
+struct TextRun {
+    int x = 0;  // the first cell's top-left pixel (on the text screen, as if it had 8 x 16 cells)
+    int y = 0;
+    int row = 0;  // the first cell on the text grid, from 1, for text written there; 0 for text put at a pixel
+    int col = 0;
+    int colour = 0;      // palette index of the characters' pixels
+    int background = 0;  // palette index of the cells' other pixels
+    TextTag tag;
+    std::string text;  // one byte a cell, as drawn: the font's characters are ASCII
+    // Characters a line or marker drawn later crossed: still there to read, but no longer
+    // the glyph alone in their cells.
+    std::bitset<TEXT_COLUMNS> crossed;
+    bool operator==(const TextRun&) const = default;
+};
+
 // The screen as the machine has it: a view, valid only during the call it is passed to.
+// On the text screen, which has no picture, pixels is nullptr and only the text counts.
 struct Frame {
     const std::uint8_t* pixels = nullptr;  // SCREEN_WIDTH * SCREEN_HEIGHT colour indexes
     std::array<std::uint32_t, 16> rgb{};   // palette as 0x00RRGGBB, 8 bits a component
@@ -81,7 +135,22 @@ struct Frame {
     // a mode switch, a new palette or a new host. Empty when pixels_changed is false; a
     // frame that says its pixels changed but names no rectangle changed everywhere.
     Damage changed;
+    // Every run of text now visible, in the order drawn; whether it differs from the text
+    // of the frame presented before.
+    std::span<const TextRun> text;
+    bool text_changed = true;
 };
+
+// The text of the screen for a clipboard: the table as tab-separated lines, its header
+// first (an empty cell over the point numbers), then the prompt and result lines from
+// the top down; each line ends in a line feed. Empty when the screen shows neither.
+std::string clipboard_text(std::span<const TextRun> runs);
+
+// One line a run, for a file beside a capture: place ("cell COL ROW" on the text grid,
+// "pixel X Y" elsewhere), colours ("INK on PAPER"), role, the text, and the crossed
+// characters if any ("crossed I J ...", from 0), separated by tabs. In the text a
+// backslash, a tab, control characters and bytes above 126 are written \\, \t and \xHH.
+std::string text_lines(std::span<const TextRun> runs);
 
 class Host {
 public:
@@ -115,6 +184,16 @@ public:
     virtual int quit_request() = 0;
     // The program is ending with this status; release the window, audio, files.
     virtual void quit(int status) = 0;
+    // A file the host holds itself, where there is no file system to read (the page holds
+    // the one it was given), opened for reading; nullptr sends the machine to the file
+    // system.
+    virtual std::FILE* open_own_file(const char* name) {
+        static_cast<void>(name);
+        return nullptr;
+    }
+    // A line of the session's log (a result as it is shown, a change of frame), without
+    // its line end. A host that keeps no log lets it go.
+    virtual void log_line(std::string_view line) { static_cast<void>(line); }
 };
 
 // The host the platform talks to; nullptr restores the built-in idle host (no window,

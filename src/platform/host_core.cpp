@@ -65,6 +65,10 @@ std::vector<int> typed_keys(std::string_view utf8) {
     return keys;
 }
 
+bool copy_shortcut(const KeyPress& press) {
+    return press.ctrl && !press.alt && !press.meta && (press.key == "c" || press.key == "C" || press.key == "Insert");
+}
+
 int pc_key_code(const KeyPress& press) {
     if (press.meta) return 0;
     for (const Named& n : NAMED_KEYS)

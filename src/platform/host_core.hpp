@@ -35,6 +35,11 @@ struct KeyPress {
 // character it types counts.
 int pc_key_code(const KeyPress& press);
 
+// Whether a press asks for the screen's text on the clipboard (Ctrl+C, Ctrl+Insert): the
+// host copies clipboard_text() of the text it was last shown, and the program never
+// sees the key.
+bool copy_shortcut(const KeyPress& press);
+
 // The key codes of typed UTF-8 text, one a character; control characters and malformed
 // bytes are skipped.
 std::vector<int> typed_keys(std::string_view utf8);

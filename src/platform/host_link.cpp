@@ -1,9 +1,12 @@
 // The link between the emulated PC and its host, and the built-in idle host.
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "platform/machine.hpp"
 #include "platform/pc.hpp"
 #include "platform/gfx.hpp"
+#include "text_layer.hpp"
 
 namespace pc {
 namespace {
@@ -39,6 +42,10 @@ struct Presented {
     Damage changed;
     bool cursor_visible = false;
     int cursor_x = -1, cursor_y = -1;
+    // The text as presented, to tell the host whether it changed.
+    std::uint64_t text_version = ~std::uint64_t{0};
+    std::vector<TextRun> text;
+    bool text_shown = false;  // some text was presented
 };
 Presented presented;
 
@@ -57,6 +64,11 @@ Frame current_frame() {
     f.cursor_visible = m.visibility == 0;
     f.cursor_x = m.x;
     f.cursor_y = m.y;
+    f.text = text_layer::runs();
+    if (screen().mode != GRAPHICS_MODE) {
+        f.pixels = nullptr;
+        f.cursor_visible = false;
+    }
     return f;
 }
 
@@ -65,20 +77,34 @@ void mark_dirty() { presented.changed.add_all(); }
 void mark_changed(const ScreenRect& area) { presented.changed.add(area); }
 
 void sync_display() {
-    if (screen().mode != GRAPHICS_MODE) return;
+    const bool graphics = screen().mode == GRAPHICS_MODE;
     const Frame f = current_frame();
     const bool cursor_changed = f.cursor_visible != presented.cursor_visible ||
                                 (f.cursor_visible && (f.cursor_x != presented.cursor_x || f.cursor_y != presented.cursor_y));
-    if (presented.changed.empty() && !cursor_changed) return;
+    const bool text_looked_at = text_layer::version() != presented.text_version;
+    const bool text_changed = text_looked_at && (!presented.text_shown || f.text.size() != presented.text.size() ||
+                                                 !std::equal(f.text.begin(), f.text.end(), presented.text.begin()));
+    presented.text_version = text_layer::version();
+    // The text screen has no picture: a frame only when its text changed.
+    if (!graphics && !text_changed) return;
+    if (graphics && presented.changed.empty() && !cursor_changed && !text_changed) return;
     Frame changed = f;
-    changed.pixels_changed = !presented.changed.empty();
-    changed.changed = presented.changed;
+    changed.pixels_changed = graphics && !presented.changed.empty();
+    if (changed.pixels_changed) changed.changed = presented.changed;
+    changed.text_changed = text_changed;
+    if (text_changed) {
+        presented.text.assign(f.text.begin(), f.text.end());
+        presented.text_shown = true;
+    }
     host().present(changed);
+    if (!graphics) return;
     presented.changed.clear();
     presented.cursor_visible = f.cursor_visible;
     presented.cursor_x = f.cursor_x;
     presented.cursor_y = f.cursor_y;
 }
+
+void session_log(std::string_view line) { host().log_line(line); }
 
 void act_on_quit_request() {
     if (const int status = host().quit_request(); status >= 0) exit_program(status);

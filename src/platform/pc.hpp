@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <string_view>
 
 namespace pc {
 
@@ -50,6 +52,20 @@ std::uint8_t inp(std::uint16_t port);
 
 // Milliseconds since the program started.
 std::int32_t clock_ms();
+
+// Opens a file for reading, its bytes as they are: the host's own file of that name if it
+// holds one (the page's), else the file system's, where only a regular file is a file.
+// nullptr when there is none.
+std::FILE* open_for_reading(const char* name);
+
+// Standard output while the text screen is up: the bytes go to standard output as they
+// are, and onto the text screen from its cursor (a line feed starts the next row, a row
+// full at 80 characters goes on in the next, past the last row the screen scrolls).
+void print_text(std::string_view text);
+
+// A line of the session's log, as its host keeps it: a result as it is shown, a change
+// of frame. Without a line end.
+void session_log(std::string_view line);
 
 // Closes every open C stream's buffers, as the runtime's close-all does.
 void close_all_files();

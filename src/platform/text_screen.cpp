@@ -6,8 +6,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "gfx_state.hpp"
 #include "platform/machine.hpp"
 #include "platform/pc.hpp"
+#include "text_layer.hpp"
 
 namespace pc {
 namespace {
@@ -33,13 +35,14 @@ void restore_terminal_at_exit() { detail::text_screen_at_exit(); }
 
 // Every end of the program leaves the terminal as it found it: the normal ends through
 // exit_program, a host that must end at once (a lost display) through exit(), which runs
-// this; and the signals that end a program from outside.
+// this; and every signal whose default action ends a program from outside.
 void install_end_handlers() {
     static bool installed = false;
     if (installed) return;
     installed = true;
     std::atexit(restore_terminal_at_exit);
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+                          SIGXFSZ}) {
         struct sigaction old {};
         if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;  // nohup keeps its meaning
         struct sigaction sa {};
@@ -86,5 +89,12 @@ void text_screen_at_exit() {
 }
 
 }  // namespace detail
+
+void print_text(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (screen().mode != TEXT_MODE) return;
+    text_layer::console_write(text, gfx_detail::g.text_colour, static_cast<int>(gfx_detail::g.background));
+    sync_display();  // the text screen is not polled: its host hears of it now
+}
 
 }  // namespace pc

@@ -88,15 +88,19 @@ void draw_plot(PointTable table, std::int16_t count) {
     const double oy = to_plot_y(0);
     pc::gfx_set_line_style(0xAAAA);
     draw_line(ox, oy, ox + PLOT_MARGIN * w, oy, column_colours[0]);
+    pc::gfx_set_text_tag({pc::TextRole::AxisCaption, 0, pc::X_COLUMN});
     draw_label("x", ox + PLOT_MARGIN * 0.5 * w, oy - PLOT_MARGIN * 0.1 * h, column_colours[0], 0, 0);
     draw_line(ox, oy, ox, oy + PLOT_MARGIN * h, column_colours[1]);
+    pc::gfx_set_text_tag({pc::TextRole::AxisCaption, 0, pc::Y_COLUMN});
     draw_label("y", ox - PLOT_MARGIN * 0.5 * w, oy + PLOT_MARGIN * 0.8 * h, column_colours[1], 0, 0);
     pc::gfx_set_line_style(0xFFFF);
 
     const double row_x = TABLE_LEFT;
     double row_y = window_top - 30;
-    for (std::size_t c = 0; c < kColumns.size(); ++c)
+    for (std::size_t c = 0; c < kColumns.size(); ++c) {
+        pc::gfx_set_text_tag({pc::TextRole::TableHeader, 0, pc::X_COLUMN + static_cast<int>(c)});
         draw_label(kColumns[c].header, TABLE_LEFT + kColumns[c].header_offset, row_y + 20, column_colours[c], 0, 0);
+    }
 
     const std::int16_t rows = rows_of(table, count);
     for (std::int16_t i = 0; i < rows; ++i) {
@@ -106,6 +110,7 @@ void draw_plot(PointTable table, std::int16_t count) {
         const double Y = to_plot_y(p.y);
         draw_marker(to_single(X), to_single(Y), 0.005f, colour);
         format_text("%2d", i + 1);
+        pc::gfx_set_text_tag({pc::TextRole::PointNumber, i + 1, 0});
         draw_label(text_buf.data(), X - 0.01 * w, Y - 0.05 * h, colour, 1, 1);
         draw_table_row(table, i, row_x, row_y, colour);
         row_y = row_y - ROW_HEIGHT;
@@ -116,10 +121,12 @@ void draw_table_row(PointTable table, std::int16_t i, double x0, double y0, std:
     if (i < 0 || static_cast<std::size_t>(i) >= table.size()) return;
     const PointRec& p = table[static_cast<std::size_t>(i)];
     format_text("%2d:", i + 1);
+    pc::gfx_set_text_tag({pc::TextRole::TableCell, i + 1, pc::NUMBER_COLUMN});
     draw_label(text_buf.data(), x0, y0, number_colour, 0, 0);
     const double values[4] = {p.x, p.y, p.r, p.ang};
     for (std::size_t c = 0; c < kColumns.size(); ++c) {
         format_text(c < 3 ? "%8.3lf" : "%9.4lf", values[c]);
+        pc::gfx_set_text_tag({pc::TextRole::TableCell, i + 1, pc::X_COLUMN + static_cast<int>(c)});
         draw_label(text_buf.data(), x0 + kColumns[c].cell_offset, y0, column_colours[c], 0, 0);
     }
 }

@@ -15,63 +15,90 @@ namespace {
 
 using vemra::app::read_arguments;
 
-enum class Answer { Runs, Help, Version };
+enum class Answer { Runs, Help, Version, Usage };
 
 struct Case {
     const char* name;
     std::vector<std::string_view> args;
     Answer answer;
-    std::string err;  // exactly, for a run; help and version write nothing there
+    std::string point_file;  // for a run: the file it reads ("" VEMRA.DAT)
+    std::string log;         // for a run: the log it keeps ("" none)
+    std::string err;         // for a usage error: its first line, exactly
 };
 
-const std::string kStray = "vemra: vemra takes no arguments and reads VEMRA.DAT from the current folder; ignoring";
+const std::string kUsage = "Usage: vemra [--log LOG] [FILE]\n       vemra --help | --version\n";
 
 class Arguments : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Arguments, AnswerAndStandardError) {
     const Case& c = GetParam();
     const auto o = read_arguments(c.args);
-    EXPECT_EQ(o.err, c.err);
     switch (c.answer) {
     case Answer::Runs:
         EXPECT_TRUE(o.run);
         EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(o.point_file, c.point_file);
+        EXPECT_EQ(o.log_path, c.log);
         break;
     case Answer::Help:
         EXPECT_FALSE(o.run);
-        EXPECT_EQ(o.out.rfind("Usage: vemra\n", 0), 0u) << o.out;
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.out.rfind(kUsage, 0), 0u) << o.out;
+        EXPECT_EQ(o.err, "");
         break;
     case Answer::Version:
         EXPECT_FALSE(o.run);
+        EXPECT_EQ(o.status, 0);
         EXPECT_EQ(o.out.rfind("vemra " VEMRA_VERSION "\n", 0), 0u) << o.out;
+        EXPECT_EQ(o.err, "");
+        break;
+    case Answer::Usage:
+        EXPECT_FALSE(o.run);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err, c.err + "\n" + kUsage);
         break;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, Arguments,
-    ::testing::Values(Case{"None", {}, Answer::Runs, ""},
-                      Case{"Help", {"--help"}, Answer::Help, ""},
-                      Case{"Version", {"--version"}, Answer::Version, ""},
+    ::testing::Values(Case{"None", {}, Answer::Runs, "", "", ""},
+                      Case{"AFile", {"other.dat"}, Answer::Runs, "other.dat", "", ""},
+                      Case{"Log", {"--log", "session.log"}, Answer::Runs, "", "session.log", ""},
+                      Case{"LogAndAFile", {"--log", "s.log", "other.dat"}, Answer::Runs, "other.dat", "s.log", ""},
+                      Case{"AFileThenTheLog", {"other.dat", "--log=s.log"}, Answer::Runs, "other.dat", "s.log", ""},
+                      // After "--" everything is a file, even what looks like an option.
+                      Case{"DashedFileAfterDoubleDash", {"--", "-x.dat"}, Answer::Runs, "-x.dat", "", ""},
+                      Case{"HelpAfterDoubleDashIsAFile", {"--", "--help"}, Answer::Runs, "--help", "", ""},
+                      Case{"LoneDashIsAFile", {"-"}, Answer::Runs, "-", "", ""},
+                      Case{"LogNamedLikeAnOption", {"--log", "--x.log"}, Answer::Runs, "", "--x.log", ""},
+                      Case{"Help", {"--help"}, Answer::Help, "", "", ""},
+                      Case{"ShortHelp", {"-h"}, Answer::Help, "", "", ""},
+                      Case{"Version", {"--version"}, Answer::Version, "", "", ""},
+                      Case{"ShortVersion", {"-V"}, Answer::Version, "", "", ""},
                       // Help is asked for wherever it stands, and wins over the version.
-                      Case{"HelpAfterAFile", {"other.dat", "--help"}, Answer::Help, ""},
-                      Case{"HelpAndVersion", {"--version", "--help"}, Answer::Help, ""},
-                      Case{"VersionBeforeAFile", {"--version", "other.dat"}, Answer::Version, ""},
-                      // Anything else is named, once, and the program runs on.
-                      Case{"AFile", {"other.dat"}, Answer::Runs, kStray + " 'other.dat'\n"},
-                      Case{"TwoWords", {"-x", "VEMRA.DAT"}, Answer::Runs, kStray + " '-x' 'VEMRA.DAT'\n"},
-                      Case{"ShortHelpIsNoOption", {"-h"}, Answer::Runs, kStray + " '-h'\n"},
-                      Case{"NearMiss", {"--helpme"}, Answer::Runs, kStray + " '--helpme'\n"},
-                      Case{"DoubleDash", {"--"}, Answer::Runs, kStray + " '--'\n"},
-                      Case{"Empty", {""}, Answer::Runs, kStray + " ''\n"},
+                      Case{"HelpAfterAFile", {"other.dat", "--help"}, Answer::Help, "", "", ""},
+                      Case{"HelpAndVersion", {"--version", "-h"}, Answer::Help, "", "", ""},
+                      Case{"HelpBesideAnUnknownOption", {"--bogus", "--help"}, Answer::Help, "", "", ""},
+                      Case{"VersionBeforeAFile", {"-V", "other.dat"}, Answer::Version, "", "", ""},
+                      // Anything else is a usage error, named on one line.
+                      Case{"UnknownOption", {"-x"}, Answer::Usage, "", "", "vemra: unknown option '-x'"},
+                      Case{"NearMiss", {"--helpme"}, Answer::Usage, "", "", "vemra: unknown option '--helpme'"},
+                      Case{"TwoFiles", {"a.dat", "b.dat"}, Answer::Usage, "", "",
+                           "vemra: one point file at most, and this is a second: 'b.dat'"},
+                      Case{"LogWithoutItsName", {"--log"}, Answer::Usage, "", "", "vemra: --log needs the name of the log file"},
+                      Case{"LogWithAnEmptyName", {"--log="}, Answer::Usage, "", "", "vemra: --log needs the name of the log file"},
+                      Case{"LogTwice", {"--log", "a", "--log", "b"}, Answer::Usage, "", "", "vemra: the log is named twice: '--log'"},
                       // Control characters must not break the one line or drive the terminal.
-                      Case{"ControlCharacters", {"a\nb\x1b[2J\x7f"}, Answer::Runs, kStray + " 'a?b?[2J?'\n"}),
+                      Case{"ControlCharacters", {"-a\nb\x1b[2J\x7f"}, Answer::Usage, "", "", "vemra: unknown option '-a?b?[2J?'"}),
     testing_support::CaseName{});
 
 TEST(ArgumentsHelp, NamesEveryMenuRowAndTheFileItReads) {
     const std::vector<std::string_view> help{"--help"};
     const std::string out = read_arguments(help).out;
-    for (const char* want : {"VEMRA.DAT", "--version", "Exit (RL or Esc)", "Toggle menu (R)", "Reference", "Align",
+    for (const char* want : {"VEMRA.DAT", "FILE", "--log LOG", "-h, --help", "-V, --version", "Ctrl+C", "Exit (RL or Esc)", "Toggle menu (R)", "Reference", "Align",
                              "Snap ON", "Distance", "Pitch circle", "Right button", "Esc", "vemra(1)"}) {
         EXPECT_NE(out.find(want), std::string::npos) << want;
     }

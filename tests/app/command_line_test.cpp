@@ -23,8 +23,6 @@ using window_test::Process;
 using window_test::Seconds;
 const Seconds kPatience{20};  // the tests run many at a time
 
-const std::string kStray = "vemra: vemra takes no arguments and reads VEMRA.DAT from the current folder; ignoring";
-
 std::string read_all(const std::filesystem::path& path) {
     std::ifstream f(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
@@ -137,58 +135,110 @@ TEST_P(HelpAndVersion, AnswerOnStandardOutputWithStatusZeroWithoutLookingForADis
 
 INSTANTIATE_TEST_SUITE_P(
     Options, HelpAndVersion,
-    ::testing::Values(Asked{"Help", {"--help"}, "Usage: vemra"}, Asked{"Version", {"--version"}, "vemra " VEMRA_VERSION},
-                      Asked{"HelpBesideAFile", {"other.dat", "--help"}, "Usage: vemra"}),
+    ::testing::Values(Asked{"Help", {"--help"}, "Usage: vemra [--log LOG] [FILE]"}, Asked{"Version", {"--version"}, "vemra " VEMRA_VERSION},
+                      Asked{"HelpBesideAFile", {"other.dat", "--help"}, "Usage: vemra [--log LOG] [FILE]"},
+                      Asked{"ShortVersion", {"-V"}, "vemra " VEMRA_VERSION}),
     testing_support::CaseName{});
 
-// The argument is named, and the program reads ./VEMRA.DAT all the same: here a file
-// of 51 points, which ends it with status 1 before it looks for a display.
-TEST(StrayArgument, IsNamedOnOneLineAndThePointFileOfTheCurrentFolderIsReadAllTheSame) {
-    Folder folder(51);
+// The file named is the one read, and the one its message names: here a file of 51
+// points beside a good VEMRA.DAT, which ends the program with status 1 before it looks
+// for a display.
+TEST(PointFileArgument, IsTheFileReadAndNamed) {
+    Folder folder(3);
     ASSERT_FALSE(folder.path().empty());
     {
         std::ofstream other(folder.path() / "other.dat");
-        other << "STARTOFDATA\n1, 2\nENDOFDATA\n";
+        other << "STARTOFDATA\n";
+        for (int i = 0; i < 51; ++i) other << i << ", 1\n";
     }
     const Ran r = run_in(folder, VEMRA_EXE, {"other.dat"}, no_display(folder));
     EXPECT_EQ(r.status, std::optional<int>(1));
-    EXPECT_EQ(r.err, kStray + " 'other.dat'\n");
-    EXPECT_NE(r.out.find("More than maximum (50) data items in data file"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "More than maximum (50) data items in data file\n");
+
+    const Ran missing = run_in(folder, VEMRA_EXE, {"--", "-missing.dat"}, no_display(folder));
+    EXPECT_EQ(missing.out, "FAILED TO OPEN DATA FILE: -missing.dat\n");
+    EXPECT_EQ(missing.status, std::optional<int>(2)) << "no display to go on to";
 }
 
-TEST(StrayArgument, WithoutADisplayTheNoDisplayLineFollowsAndTheStatusIsTwo) {
-    Folder folder(3);
+struct Refused {
+    const char* name;
+    std::vector<std::string> args;
+    std::string first_line;  // of standard error
+};
+
+class RefusedCommandLine : public ::testing::TestWithParam<Refused> {};
+
+// Refused before anything else happens: no point file read (its message would be on
+// standard output), no window looked for (that message would follow), no log written.
+TEST_P(RefusedCommandLine, EndsWithStatusTwoAndTheUsageBeforeReadingOrOpeningAnything) {
+    const Refused& c = GetParam();
+    Folder folder(0);
     ASSERT_FALSE(folder.path().empty());
-    const Ran r = run_in(folder, VEMRA_EXE, {"other.dat", "--verbose"}, no_display(folder));
+    std::filesystem::remove(folder.path() / "VEMRA.DAT");
+    std::filesystem::create_directory(folder.path() / "a-folder");
+    const Ran r = run_in(folder, VEMRA_EXE, c.args, no_display(folder));
     EXPECT_EQ(r.status, std::optional<int>(2));
-    const auto lines = lines_of(r.err);
-    ASSERT_EQ(lines.size(), 2u) << r.err;
-    EXPECT_EQ(lines[0], kStray + " 'other.dat' '--verbose'");
-    EXPECT_EQ(lines[1], "vemra: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     EXPECT_EQ(r.out, "");
+    const auto lines = lines_of(r.err);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], c.first_line);
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "never.log"));
 }
 
-TEST(StrayArgument, WithADisplayTheWindowOpensAndItsCloseButtonEndsTheProgram) {
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, RefusedCommandLine,
+    ::testing::Values(Refused{"UnknownOption", {"--verbose", "--log", "never.log"}, "vemra: unknown option '--verbose'"},
+                      Refused{"TwoFiles", {"--log", "never.log", "a.dat", "b.dat"},
+                              "vemra: one point file at most, and this is a second: 'b.dat'"},
+                      Refused{"LogIsAFolder", {"--log", "a-folder"}, "vemra: cannot open the log 'a-folder': Is a directory"},
+                      Refused{"LogInAFolderThatIsNotThere", {"--log", "gone/never.log"},
+                              "vemra: cannot open the log 'gone/never.log': No such file or directory"}),
+    testing_support::CaseName{});
+
+// The log is appended to, as the session goes: the points read come first.
+TEST(LogArgument, IsAppendedToAndNothingIsWrittenWithoutIt) {
+    Folder folder(2);
+    ASSERT_FALSE(folder.path().empty());
+    { std::ofstream(folder.path() / "s.log") << "before\n"; }
+    const Ran r = run_in(folder, VEMRA_EXE, {"--log", "s.log"}, no_display(folder));
+    EXPECT_EQ(r.status, std::optional<int>(2)) << "no display";
+    EXPECT_EQ(read_all(folder.path() / "s.log"),
+              "before\nRead 2 points from VEMRA.DAT\n\tx\ty\tr\tang\n1\t0.000\t0.000\t0.000\t0.0000\n"
+              "2\t1.000\t1.000\t1.414\t45.0000\n");
+    const auto files = std::distance(std::filesystem::directory_iterator(folder.path()), {});
+    run_in(folder, VEMRA_EXE, {}, no_display(folder));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), files) << "no file without --log";
+}
+
+// ---- the point file's message ----
+
+// Standard output a pipe: the message is there while the program runs, as it was on the
+// PC's text screen before the graphics screen came up, not held back until the end.
+TEST(PointFileMessage, ReachesAPipeWhileTheWindowIsUp) {
     Folder folder(3);
     ASSERT_FALSE(folder.path().empty());
+    std::filesystem::remove(folder.path() / "VEMRA.DAT");
     window_test::Xvfb x(1024, 768);
     ASSERT_TRUE(x.ok());
     const std::string err_path = (folder.path() / "stderr.txt").string();
-    Process p({"/bin/sh", "-c", "cd '" + folder.path().string() + "' && exec '" VEMRA_EXE "' other.dat"}, on_xvfb(x),
-              err_path);
+    Process p({"/bin/sh", "-c", "cd '" + folder.path().string() + "' && exec '" VEMRA_EXE "'"}, on_xvfb(x), err_path);
     ASSERT_TRUE(p.started());
+    std::string line;
+    ASSERT_TRUE(p.read_line(line, kPatience)) << "nothing came through the pipe: " << read_all(err_path);
+    EXPECT_EQ(line, "FAILED TO OPEN DATA FILE: VEMRA.DAT");
     const unsigned long window = x.wait_for_window(window_test::kWindowTitle, kPatience);
     ASSERT_NE(window, 0u) << read_all(err_path);
-    EXPECT_EQ(read_all(err_path), kStray + " 'other.dat'\n");
     ASSERT_TRUE(x.send_close(window));
     EXPECT_EQ(p.wait(kPatience), std::optional<int>(0));
-    EXPECT_EQ(read_all(err_path), kStray + " 'other.dat'\n") << "nothing more on standard error";
+    EXPECT_EQ(p.rest_of_output(kPatience), "");
+    EXPECT_EQ(read_all(err_path), "");
 }
 
 // ---- vemra-replay ----
 
 const std::string kReplayUsage =
-    "usage: vemra-replay [--capture-dir DIR] [--tones FILE] SCRIPT\n"
+    "usage: vemra-replay [--capture-dir DIR] [--text DIR] [--tones FILE] [--log FILE] SCRIPT\n"
     "       vemra-replay --help | --version\n";
 
 struct ReplayCase {
@@ -205,10 +255,8 @@ TEST_P(ReplayCommandLine, StatusAndWhereTheUsageGoes) {
     const ReplayCase& c = GetParam();
     Folder folder(3);
     ASSERT_FALSE(folder.path().empty());
-    {
-        std::ofstream script(folder.path() / "ends.script");
-        script << "key esc\n";
-    }
+    std::ofstream(folder.path() / "ends.script") << "key esc\n";
+    std::ofstream(folder.path() / "captures.script") << "capture shot\nkey esc\n";
     const Ran r = run_in(folder, VEMRA_REPLAY_EXE, c.args, no_display(folder));
     EXPECT_EQ(r.status, std::optional<int>(c.status));
     EXPECT_EQ(r.out.substr(0, c.out_starts.size()), c.out_starts) << r.out;
@@ -228,7 +276,16 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplayCase{"WrongOption", {"--bogus", "ends.script"}, 2, "", kReplayUsage},
                       ReplayCase{"OptionWithoutItsValue", {"--capture-dir"}, 2, "", kReplayUsage},
                       ReplayCase{"TwoScripts", {"ends.script", "ends.script"}, 2, "", kReplayUsage},
-                      ReplayCase{"MissingScript", {"absent.script"}, 2, "", "vemra-replay: cannot read absent.script\n"}),
+                      ReplayCase{"MissingScript", {"absent.script"}, 2, "", "vemra-replay: cannot read absent.script\n"},
+                      ReplayCase{"AScriptThatNeverEndsALine", {"/dev/zero"}, 2, "",
+                                 "vemra-replay: /dev/zero: line 1: longer than 4096 characters\n"},
+                      ReplayCase{"CaptureDirMissing", {"--capture-dir", "absent", "captures.script"}, 2, "",
+                                 "vemra-replay: cannot write absent/shot.png\n"},
+                      ReplayCase{"CaptureDirAFile", {"--capture-dir", "VEMRA.DAT", "captures.script"}, 2, "",
+                                 "vemra-replay: cannot write VEMRA.DAT/shot.png\n"},
+                      ReplayCase{"LogIsAFolder", {"--log", ".", "ends.script"}, 2, "",
+                                 "vemra-replay: cannot open the log .: Is a directory\n"},
+                      ReplayCase{"TextWithoutItsFolder", {"ends.script", "--text"}, 2, "", kReplayUsage}),
     testing_support::CaseName{});
 
 }  // namespace

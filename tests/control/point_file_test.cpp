@@ -1,12 +1,15 @@
 // The point file reader, driven by point files written into a private directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <map>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -226,7 +229,87 @@ TEST_F(PointFileTest, MissingFileGivesMessageAndToneAndNoPoints) {
     expect_one_error_tone();
 }
 
-#ifndef __EMSCRIPTEN__  // the OS's kinds of file; the page's file system holds only the file it wrote
+// ---- a file the host holds itself, as the page holds the one it was given ----
+
+// A host that holds files of its own, given as text, and counts how many of their
+// streams are still open.
+class HoldingHost : public testing_support::ThrowingReplayHost {
+public:
+    HoldingHost() : ThrowingReplayHost({}) {}
+    std::FILE* open_own_file(const char* name) override {
+        const auto it = files.find(name);
+        if (it == files.end()) return nullptr;
+        auto* s = new Stream{it->second, 0, this};
+        ++open_streams;
+        return fopencookie(s, "rb", {&Stream::read, nullptr, nullptr, &Stream::close});
+    }
+    std::map<std::string, std::string> files;
+    int open_streams = 0;
+
+private:
+    struct Stream {
+        std::string bytes;
+        std::size_t pos;
+        HoldingHost* host;
+        static ssize_t read(void* self, char* out, std::size_t n) {
+            auto& s = *static_cast<Stream*>(self);
+            const std::size_t k = std::min(n, s.bytes.size() - s.pos);
+            std::memcpy(out, s.bytes.data() + s.pos, k);
+            s.pos += k;
+            return static_cast<ssize_t>(k);
+        }
+        static int close(void* self) {
+            auto* s = static_cast<Stream*>(self);
+            --s->host->open_streams;
+            delete s;
+            return 0;
+        }
+    };
+};
+
+struct HeldFileCase {
+    const char* name;
+    std::map<std::string, std::string> held;
+    const char* on_disk;  // VEMRA.DAT in the current directory, or none
+    Points expected;
+    bool missing;
+};
+void PrintTo(const HeldFileCase& c, std::ostream* os) { *os << c.name; }
+
+class HeldPointFile : public PointFileTest, public ::testing::WithParamInterface<HeldFileCase> {
+protected:
+    void SetUp() override {
+        PointFileTest::SetUp();
+        pc::set_host(&holding_);
+    }
+    HoldingHost holding_;
+};
+
+// The host's file of that name is read in place of the file system's, to its end, and
+// closed; a host without one leaves the file system to answer.
+TEST_P(HeldPointFile, HostsOwnFileComesFirst) {
+    holding_.files = GetParam().held;
+    if (GetParam().on_disk != nullptr) testing_support::write_file("VEMRA.DAT", GetParam().on_disk);
+    EXPECT_EQ(run_reader(), GetParam().missing ? MISSING_MESSAGE : "");
+    expect_points(GetParam().expected);
+    EXPECT_EQ(holding_.inner().tones().size(), GetParam().missing ? 1u : 0u);
+    EXPECT_EQ(holding_.open_streams, 0) << "the host's file is still open";
+}
+
+const std::string LONG_HELD = std::string(5000, 'h') + "\r\nSTARTOFDATA\r\n" + data_lines(3) + "\x1a" "9,9\n";
+
+const HeldFileCase HELD_FILE_CASES[] = {
+    {"HeldAndOnDisk", {{"VEMRA.DAT", "STARTOFDATA\n1,2\n"}}, "STARTOFDATA\n7,7\n", {{1, 2}}, false},
+    {"HeldOnly", {{"VEMRA.DAT", "STARTOFDATA\r\n3;4\r\nENDOFDATA\r\n"}}, nullptr, {{3, 4}}, false},
+    {"HeldLongerThanABlock", {{"VEMRA.DAT", LONG_HELD}}, nullptr, data_points(3), false},
+    {"HeldEmpty", {{"VEMRA.DAT", ""}}, "STARTOFDATA\n7,7\n", {}, false},
+    {"OtherNameHeld", {{"OTHER.DAT", "STARTOFDATA\n1,2\n"}}, "STARTOFDATA\n7,7\n", {{7, 7}}, false},
+    {"NothingAnywhere", {}, nullptr, {}, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, HeldPointFile, ::testing::ValuesIn(HELD_FILE_CASES), testing_support::CaseName{});
+
+#ifndef __EMSCRIPTEN__  // the OS's kinds of file; node's in-memory file system has none of them
 // ---- files that are no point file, or no end: each ends at once or after one pass ----
 
 // Kills the test program if the reader has not returned within the time: a reader that

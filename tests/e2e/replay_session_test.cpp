@@ -58,6 +58,16 @@ TEST(ReplayCaptures, ACaptureAfterAKeyShowsTheKeyHandled) {
     EXPECT_TRUE(e2e::has_text_at_cell(e, "Exit (RL or Esc)", 1, 1, 6)) << "the full redraw shows the menu again";
 }
 
+// While a button is held the program reads only the mouse, waiting for the release: a
+// capture due then is taken there, of the screen as it stands.
+TEST(ReplayCaptures, ACaptureWhileAButtonIsHeldIsTakenThere) {
+    const Outcome r = e2e::run(e2e::point_file({{3, 4}, {5, 4}}).c_str(),
+                               "capture start\nmove 600 400\ndown 1\ncapture held\nup\nkey esc\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(r.has_capture("held"));
+    EXPECT_TRUE(e2e::same_pixels(r.capture("held"), r.capture("start")));
+}
+
 // ---- clicks nobody reads ----
 
 // Distance between two points, then two clicks on the exit row while "Press a key"
@@ -136,13 +146,17 @@ TEST(ReplayScriptAsItRuns, ALateBadLineStopsTheRunThereAndNamesItsLine) {
 // the program waits on the pipe for as long as the test likes.
 class LiveSession {
 public:
-    explicit LiveSession(const Pts& pts) {
+    // ignored: a signal the program is started with ignored, as nohup or a shell's
+    // trap '' leave it (0: none).
+    explicit LiveSession(const Pts& pts, int ignored = 0) {
         std::ofstream(dir_.path() / "VEMRA.DAT") << e2e::point_file(pts);
         const std::string fifo = (dir_.path() / "script").string();
         if (mkfifo(fifo.c_str(), 0600) != 0) return;
-        program_ = std::make_unique<PtyProcess>(
-            std::vector<std::string>{VEMRA_REPLAY_EXE, "--capture-dir", ".", "--tones", "tones.txt", "script"},
-            dir_.path().string(), std::vector<std::string>{}, (dir_.path() / "err.txt").string());
+        std::vector<std::string> argv{VEMRA_REPLAY_EXE, "--capture-dir", ".", "--tones", "tones.txt", "script"};
+        if (ignored != 0)
+            argv.insert(argv.begin(), {"/bin/sh", "-c", "trap '' " + std::to_string(ignored) + " && exec \"$0\" \"$@\""});
+        program_ = std::make_unique<PtyProcess>(argv, dir_.path().string(), std::vector<std::string>{},
+                                                (dir_.path() / "err.txt").string());
         // The write side opens once the program has opened the read side.
         const auto end = std::chrono::steady_clock::now() + kPatience;
         while ((writer_ = open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && std::chrono::steady_clock::now() < end)
@@ -192,6 +206,7 @@ TEST(ReplayScriptAsItRuns, EachToneIsLoggedWhenItEndsWhileTheProgramGoesOn) {
 
 // ---- ends from outside ----
 
+// Each signal whose default action ends a program.
 class EndedBySignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(EndedBySignal, EndsWith128PlusTheSignalAndTheTerminalsColoursBack) {
@@ -205,7 +220,25 @@ TEST_P(EndedBySignal, EndsWith128PlusTheSignalAndTheTerminalsColoursBack) {
     EXPECT_EQ(s.program().output(), kPainted + kColoursReset);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+// Ignored from the start (nohup, a shell's trap ''), the signal stays ignored: the program
+// goes on as if it had not come, and ends when it is asked to. (It is sent once the
+// terminal is painted, when the program has set up its own ends; a signal due is acted on
+// before the program's next read of its script returns.)
+TEST_P(EndedBySignal, OneIgnoredAtTheStartStaysIgnored) {
+    const int sig = GetParam();
+    LiveSession s({{1, 1}, {2, 3}}, sig);
+    ASSERT_TRUE(s.ok());
+    ASSERT_TRUE(s.program().wait_for_output(kPainted, kPatience)) << s.program().output();
+    ASSERT_EQ(kill(s.program().pid(), sig), 0);
+    s.send("key esc\n");
+    s.end_script();
+    EXPECT_EQ(s.program().wait(kPatience), std::optional<int>(0)) << s.file("err.txt");
+    EXPECT_EQ(s.program().output(), kPainted + kPainted + kColoursReset) << "the text screen again at the end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                                           SIGXCPU, SIGXFSZ),
                          [](const ::testing::TestParamInfo<int>& p) { return std::string(sigabbrev_np(p.param)); });
 
 }  // namespace

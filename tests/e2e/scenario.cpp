@@ -51,6 +51,21 @@ testing::AssertionResult check_glyphs(const testing_support::RgbImage& img, cons
 
 bool Outcome::has_capture(const std::string& name) const { return std::filesystem::exists(dir / (name + ".png")); }
 
+std::vector<testing_support::ListedRun> Outcome::text(const std::string& name) const {
+    std::vector<testing_support::ListedRun> runs;
+    std::string error;
+    EXPECT_TRUE(testing_support::parse_text_lines(slurp(dir / (name + ".txt")), runs, error)) << error;
+    return runs;
+}
+
+std::vector<testing_support::ListedRun> with_role(const std::vector<testing_support::ListedRun>& runs,
+                                                  const std::string& role) {
+    std::vector<testing_support::ListedRun> out;
+    for (const auto& r : runs)
+        if (r.role == role) out.push_back(r);
+    return out;
+}
+
 testing_support::RgbImage Outcome::capture(const std::string& name) const {
     testing_support::RgbImage img;
     EXPECT_TRUE(testing_support::read_png((dir / (name + ".png")).string(), img)) << "no capture " << name;
@@ -69,14 +84,23 @@ Outcome run(const char* point_file, const std::string& script) {
         });
     if (point_file != nullptr) std::ofstream(r.dir / "VEMRA.DAT", std::ios::binary) << point_file;
     std::ofstream(r.dir / "script.txt") << script;
-    const std::string cmd = "cd '" + r.dir.string() + "' && '" VEMRA_REPLAY_EXE "' --capture-dir . --tones tones.txt "
-                            "script.txt > out.txt 2> err.txt < /dev/null";
+    const std::string cmd = "cd '" + r.dir.string() + "' && '" VEMRA_REPLAY_EXE "' --capture-dir . --text . "
+                            "--tones tones.txt --log log.txt script.txt > out.txt 2> err.txt < /dev/null";
     const int raw = std::system(cmd.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
     r.out = slurp(r.dir / "out.txt");
     r.err = slurp(r.dir / "err.txt");
     std::istringstream tones(slurp(r.dir / "tones.txt"));
     for (std::string line; std::getline(tones, line);) r.tones.push_back(line);
+    r.log = slurp(r.dir / "log.txt");
+    // The text beside every capture is what its pixels show.
+    for (const auto& entry : std::filesystem::directory_iterator(r.dir)) {
+        if (entry.path().extension() != ".png") continue;
+        std::filesystem::path txt = entry.path();
+        txt.replace_extension(".txt");
+        EXPECT_TRUE(std::filesystem::exists(txt)) << "no text beside " << entry.path();
+        EXPECT_EQ(testing_support::check_capture_text(entry.path().string(), txt.string()), "");
+    }
     return r;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/png_reader.hpp"
+#include "support/text_check.hpp"
 
 namespace e2e {
 
@@ -25,10 +26,18 @@ struct Outcome {
     std::shared_ptr<void> cleanup;
     testing_support::RgbImage capture(const std::string& name) const;
     bool has_capture(const std::string& name) const;
+    // The text written beside a capture, run by run.
+    std::vector<testing_support::ListedRun> text(const std::string& name) const;
+    std::string log;  // the session's log
 };
 
-// Runs the program on `point_file` (nullptr: no VEMRA.DAT at all) with `script`.
+// Runs the program on `point_file` (nullptr: no VEMRA.DAT at all) with `script`. Every
+// capture's text is checked against its pixels.
 Outcome run(const char* point_file, const std::string& script);
+
+// The runs of a role, in the order drawn.
+std::vector<testing_support::ListedRun> with_role(const std::vector<testing_support::ListedRun>& runs,
+                                                  const std::string& role);
 
 // 8-bit RGB of the program's colour index, from its 6-bit palette.
 std::uint32_t colour_rgb(int index);

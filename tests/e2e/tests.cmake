@@ -6,5 +6,6 @@ if(TARGET vemra)
       ${CMAKE_CURRENT_LIST_DIR}/window/window_session_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/scenario.cpp
       ${VEMRA_TESTS_DIR}/support/pty_process.cpp
-      ${VEMRA_TESTS_DIR}/support/unifont.cpp)
+      ${VEMRA_TESTS_DIR}/support/unifont.cpp
+      ${VEMRA_TESTS_DIR}/support/text_check.cpp)
 endif()

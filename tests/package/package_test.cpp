@@ -172,11 +172,13 @@ INSTANTIATE_TEST_SUITE_P(
               "a comma (,), a tab or a semicolon (;)", "At most 50 points", "Exit (RL or Esc)", "Toggle menu (R)",
               "Reference", "Align", "Snap ON / Snap OFF", "Distance", "Pitch circle", "Left button", "Right button",
               "Both buttons", "Esc", "the command goes on as if the frame origin had been picked: Distance then shows 0.000",
-              "FAILED TO OPEN DATA FILE: VEMRA.DAT",
+              "FAILED TO OPEN DATA FILE: file", "--log log", "-h, --help", "-V, --version", "Ctrl+C, Ctrl+Insert",
+              "THE SCREEN AS TEXT", "THE SESSION LOG", "Distance = d between rows i and j", "Align on rows i and j",
               "More than maximum (50) data items in data file", "EXIT STATUS", "128+n", "DISPLAY", "WAYLAND_DISPLAY",
               "SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "/usr/share/doc/vemra/examples/VEMRA.DAT", "vemra-replay(1)"}},
         Page{"vemra-replay",
-             {"vemra-replay - run vemra from a script", "vemra " VEMRA_VERSION, "--capture-dir dir", "--tones file",
+             {"vemra-replay - run vemra from a script", "vemra " VEMRA_VERSION, "--capture-dir dir", "--text dir", "--log file", "--tones file",
+              "cell col row", "pixel x y", "ink on paper", "crossed",
               "move x y", "down mask", "up", "click x y [mask]", "key c", "key esc", "capture name", "EXIT STATUS",
               "cd /usr/share/doc/vemra/examples", "vemra(1)"}}),
     [](const auto& p) {
@@ -217,7 +219,7 @@ TEST(Installed, ProgramsAnswerHelpAndVersion) {
     EXPECT_EQ(version.out.substr(0, version.out.find('\n')), "vemra " VEMRA_VERSION);
     const auto help = sh(quoted(kRoot / "usr/bin/vemra") + " --help", no_display);
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: vemra\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Usage: vemra [--log LOG] [FILE]\n", 0), 0u) << help.out;
     const auto replay = sh(quoted(kRoot / "usr/bin/vemra-replay") + " --version", no_display);
     EXPECT_EQ(replay.status, 0);
     EXPECT_EQ(replay.out, "vemra-replay " VEMRA_VERSION "\n");

@@ -120,7 +120,13 @@ TEST(Damage, CoversEveryPixelAddedWithAtMostTheLimitOfRectangles) {
 class DamageHost final : public Host {
 public:
     void set_mode(ScreenKind) override {}
-    void present(const Frame& f) override { frames.push_back(f.pixels_changed ? sorted(f.changed) : Rects{}); }
+    void present(const Frame& f) override {
+        if (f.pixels == nullptr) {  // the text screen: only its text, no picture to change
+            text_screen_damage |= f.pixels_changed || !f.changed.empty();
+            return;
+        }
+        frames.push_back(f.pixels_changed ? sorted(f.changed) : Rects{});
+    }
     MouseSample read_mouse() override { return {0, 0, 0}; }
     void warp_mouse(int, int) override {}
     bool key_waiting() override { return false; }
@@ -129,7 +135,8 @@ public:
     std::int32_t millis() override { return 0; }
     int quit_request() override { return -1; }
     void quit(int) override {}
-    std::vector<Rects> frames;
+    std::vector<Rects> frames;  // of the graphics screen
+    bool text_screen_damage = false;
 };
 
 // A small stored image of w x h pixels.
@@ -268,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{0, 0, 10, 10}, {200, 100, 210, 110}}}),
     testing_support::CaseName{});
 
-TEST(DamageOnTheTextScreen, NothingGoesOut) {
+TEST(DamageOnTheTextScreen, NoneGoesOut) {
     DamageHost host;
     reset_machine();
     set_host(&host);
@@ -279,6 +286,7 @@ TEST(DamageOnTheTextScreen, NothingGoesOut) {
     Regs r{MOUSE_STATE};
     int33(r);
     EXPECT_TRUE(host.frames.empty());
+    EXPECT_FALSE(host.text_screen_damage);
     set_host(nullptr);
 }
 

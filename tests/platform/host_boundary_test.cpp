@@ -10,6 +10,7 @@
 #include "platform/gfx.hpp"
 
 #include "support/case_name.hpp"
+#include "support/stdout_capture.hpp"
 
 namespace {
 
@@ -27,7 +28,11 @@ public:
         poll();
     }
     void present(const Frame& f) override {
-        ASSERT_NE(f.pixels, nullptr);
+        texts.emplace_back(f.text_changed, std::vector<TextRun>(f.text.begin(), f.text.end()));
+        if (f.pixels == nullptr) {  // the text screen: its text only
+            ++text_screen_frames;
+            return;
+        }
         frames.push_back(f);
         pixel_at_100_100.push_back(f.pixels[100 * SCREEN_WIDTH + 100]);
     }
@@ -53,6 +58,8 @@ public:
     std::vector<ScreenKind> modes;
     std::vector<Frame> frames;  // their pixels are views, kept only for the flags
     std::vector<std::uint8_t> pixel_at_100_100;
+    std::vector<std::pair<bool, std::vector<TextRun>>> texts;  // of every frame: changed, and the runs
+    int text_screen_frames = 0;
     int polls = 0;
     int quit_after = 1 << 30;
     int quit_status = 0;
@@ -89,6 +96,7 @@ TEST_F(HostBoundary, AFrameGoesOutWhenTheScreenOrTheCursorChangedAndSaysWhich) {
     ASSERT_EQ(host_.frames[0].changed.size(), 1u);
     EXPECT_EQ(*host_.frames[0].changed.begin(), WHOLE_SCREEN) << "all of a new screen is new to the host";
 
+    poll_mouse();  // finds the pointer moved
     poll_mouse();  // nothing to show: the cursor is hidden, wherever the pointer went
     EXPECT_EQ(host_.frames.size(), 1u);
 
@@ -116,6 +124,49 @@ TEST_F(HostBoundary, AFrameGoesOutWhenTheScreenOrTheCursorChangedAndSaysWhich) {
     EXPECT_FALSE(host_.frames[3].pixels_changed);
     EXPECT_TRUE(host_.frames[3].changed.empty());
     EXPECT_EQ(host_.frames[3].cursor_x, 50);
+}
+
+std::string texts_of(const std::vector<TextRun>& runs) {
+    std::string s;
+    for (const TextRun& r : runs) s += r.text + "|";
+    return s;
+}
+
+// The text goes with every frame, and the frame says whether it differs from the text
+// presented before; the text screen, which is not polled, presents its text at once.
+TEST_F(HostBoundary, TheTextGoesWithTheFrameAndSaysWhetherItChanged) {
+    gfx_set_video_mode(GRAPHICS_MODE);
+    gfx_set_text_colour(14);
+    gfx_text_block_world(20, 30, "Distance");
+    key_waiting();  // the first frame of the graphics screen
+    ASSERT_EQ(host_.texts.size(), 1u);
+    EXPECT_TRUE(host_.texts[0].first);
+    EXPECT_EQ(texts_of(host_.texts[0].second), "Distance|");
+
+    Regs show{MOUSE_SHOW};
+    int33(show);
+    poll_mouse();  // the cursor alone
+    ASSERT_EQ(host_.texts.size(), 2u);
+    EXPECT_FALSE(host_.texts[1].first);
+    EXPECT_EQ(texts_of(host_.texts[1].second), "Distance|");
+
+    gfx_clear_screen(0);  // drawn again, the same
+    gfx_text_block_world(20, 30, "Distance");
+    key_waiting();
+    ASSERT_EQ(host_.texts.size(), 3u);
+    EXPECT_TRUE(host_.frames.back().pixels_changed);
+    EXPECT_FALSE(host_.texts[2].first) << "the same text as before";
+
+    gfx_set_video_mode(TEXT_MODE);
+    EXPECT_EQ(host_.text_screen_frames, 1);
+    EXPECT_TRUE(host_.texts.back().first);
+    EXPECT_EQ(texts_of(host_.texts.back().second), "");
+    gfx_set_text_colour(14);
+    testing_support::StdoutCapture out;
+    print_text("More than maximum (50) data items in data file\n");
+    EXPECT_EQ(out.finish(), "More than maximum (50) data items in data file\n");
+    EXPECT_EQ(host_.text_screen_frames, 2);
+    EXPECT_EQ(texts_of(host_.texts.back().second), "More than maximum (50) data items in data file|");
 }
 
 struct QuitCase {

@@ -68,6 +68,21 @@ TEST_F(ReplayTest, AHeldButtonWithNoScriptLeftEndsTheRun) {
     EXPECT_THROW(poll_click(x, y), testing_support::ScriptExhausted);
 }
 
+// The program may be waiting for the release, which it asks the mouse about: a key query
+// meanwhile does not end the run; the mouse read that finds the button still held with
+// nothing left to come does.
+TEST_F(ReplayTest, AHeldButtonWithNoScriptLeftEndsTheRunAtAMouseReadNotAKeyQuery) {
+    use_script("down 1\n");
+    EXPECT_FALSE(key_waiting());  // takes the press
+    Regs r{MOUSE_STATE};
+    int33(r);
+    EXPECT_EQ(r.bx, 1);
+    EXPECT_NO_THROW(key_waiting());
+    EXPECT_EQ(host().inner().stopped(), replay::ReplayHost::Stop::None);
+    r = Regs{MOUSE_STATE};
+    EXPECT_THROW(int33(r), testing_support::ScriptExhausted);
+}
+
 TEST_F(ReplayTest, ReadKeySkipsMouseStepsUntilAKeyComes) {
     use_script("click 1 1\nkey q\n");
     EXPECT_EQ(read_key(), 'q');
@@ -83,6 +98,56 @@ TEST(ReplayScript, RejectsLinesItCannotRead) {
         std::string error;
         EXPECT_FALSE(replay::parse_script(in, steps, error)) << bad;
         EXPECT_EQ(error.rfind("line 3:", 0), 0u) << error;
+    }
+}
+
+// A line may hold 4096 characters; a longer one is refused where it stands, and no
+// more of it is read than that (a script from /dev/zero never ends its first line).
+class EndlessLine final : public std::streambuf {
+public:
+    explicit EndlessLine(std::string start) : start_(std::move(start)) {}
+    std::size_t taken() const { return taken_; }
+
+private:
+    // No buffer: every character taken passes through uflow.
+    int_type underflow() override {
+        // It ends after 1 MiB all the same, so that a reader that does not stop still ends.
+        if (taken_ >= (1u << 20)) return traits_type::eof();
+        return traits_type::to_int_type(taken_ < start_.size() ? start_[taken_] : 'x');
+    }
+    int_type uflow() override {
+        const int_type c = underflow();
+        if (c != traits_type::eof()) ++taken_;
+        return c;
+    }
+    std::string start_;
+    std::size_t taken_ = 0;
+};
+
+TEST(ReplayScript, ALineOfMoreThan4096CharactersIsRefusedAndReadNoFurther) {
+    const std::string step = "move 1 2 #";
+    EndlessLine endless("key a\n" + step);
+    std::istream in(&endless);
+    replay::ScriptReader reader(in);
+    replay::Step s;
+    ASSERT_TRUE(reader.next(s)) << reader.error();
+    EXPECT_EQ(s.key, 'a');
+    EXPECT_FALSE(reader.next(s));
+    EXPECT_EQ(reader.error(), "line 2: longer than 4096 characters");
+    EXPECT_LE(endless.taken(), 6u + 4097u) << "read on past the limit";
+
+    struct Case {
+        std::string lines;
+        bool ok;
+    };
+    const std::string longest = step + std::string(4096 - step.size(), 'x');
+    for (const Case& c : {Case{longest + "\nkey esc\n", true}, Case{longest, true}, Case{longest + "x\nkey esc\n", false},
+                          Case{std::string(4096, ' ') + "\n", true}, Case{std::string(4097, ' ') + "\n", false}}) {
+        std::istringstream lines("up\n" + c.lines);
+        std::vector<replay::Step> steps;
+        std::string error;
+        EXPECT_EQ(replay::parse_script(lines, steps, error), c.ok) << c.lines.size() << " characters";
+        EXPECT_EQ(error, c.ok ? "" : "line 2: longer than 4096 characters");
     }
 }
 
@@ -131,6 +196,20 @@ TEST_F(ReplayTest, CaptureWritesThePaletteAppliedScreenAtTheNextKeyboardQuery) {
     EXPECT_EQ(lit, 50);
     set_host(nullptr);
     std::filesystem::remove_all(dir);
+}
+
+// Past 2^31 ms (long runs of tones) the clock runs on; the host's 32-bit answer wraps,
+// and a tone across the wrap keeps its length.
+TEST(ReplayClock, RunsOnPastTwoToThe31Milliseconds) {
+    replay::ReplayHost host(nullptr, replay::Options{});
+    for (std::int32_t t = 0; t < INT32_MAX - 9; ++t) host.millis();
+    host.tone(440.0);
+    std::int32_t last = 0;
+    for (int i = 0; i < 20; ++i) last = host.millis();
+    EXPECT_EQ(last, INT32_MIN + 9);
+    host.tone(0.0);
+    ASSERT_EQ(host.tones().size(), 1u);
+    EXPECT_EQ(host.tones()[0].ms, 20);
 }
 
 TEST_F(ReplayTest, VirtualClockAdvancesWithEveryRead) {

@@ -19,6 +19,10 @@ struct ScriptExhausted {};
 struct BadScriptLine {
     std::string message;  // "vemra-replay: script: line N: ..."
 };
+// A capture could not be written.
+struct CaptureNotWritten {
+    std::string message;  // "vemra-replay: cannot write DIR/NAME.png"
+};
 
 class ThrowingReplayHost : public pc::Host {
 public:
@@ -37,6 +41,7 @@ public:
         inner_.quit(status);
         throw ProgramExit{status};
     }
+    void log_line(std::string_view line) override { inner_.log_line(line); }
     struct ProgramExit {
         int status;
     };
@@ -53,6 +58,7 @@ private:
         case pc::replay::ReplayHost::Stop::None: return result;
         case pc::replay::ReplayHost::Stop::ScriptRanOut: throw ScriptExhausted{};
         case pc::replay::ReplayHost::Stop::BadLine: throw BadScriptLine{inner_.stop_message()};
+        case pc::replay::ReplayHost::Stop::CaptureFailed: throw CaptureNotWritten{inner_.stop_message()};
         }
         return result;
     }

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -40,6 +41,11 @@ PtyProcess::PtyProcess(const std::vector<std::string>& argv, const std::string& 
     }
     prctl(PR_SET_PDEATHSIG, SIGKILL);  // nothing outlives a test that is killed
     if (getppid() != parent) _exit(127);
+    // No core file from a test that ends the program by a signal that leaves one.
+    rlimit no_core{};
+    getrlimit(RLIMIT_CORE, &no_core);
+    no_core.rlim_cur = 0;
+    setrlimit(RLIMIT_CORE, &no_core);
     if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
     if (!stderr_path.empty()) {
         const int fd = open(stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -78,6 +78,10 @@ class Browser:
             self.events = []
             self.call("Page.enable")
             self.call("Runtime.enable")
+            # The browser's own messages (a request that failed, audio refused) and the
+            # page's requests.
+            self.call("Log.enable")
+            self.call("Network.enable")
         except BaseException:
             self.close()
             raise
@@ -116,13 +120,34 @@ class Browser:
             raise RuntimeError("page: %s" % r["exceptionDetails"].get("exception", {}).get("description", r))
         return r["result"].get("value")
 
-    def console_errors(self):
+    def mark(self):
+        """A place in the events seen so far, for the *_since methods."""
+        self.call("Runtime.evaluate", expression="0")  # takes in what has come meanwhile
+        return len(self.events)
+
+    def console_errors(self, since=0):
+        """Uncaught exceptions, and the errors and warnings of the page and the browser."""
         out = []
-        for e in self.events:
+        for e in self.events[since:]:
             if e["method"] == "Runtime.exceptionThrown":
-                out.append(e["params"]["exceptionDetails"].get("exception", {}).get("description", "?"))
+                d = e["params"]["exceptionDetails"]
+                out.append(d.get("exception", {}).get("description") or d.get("text", "?"))
             elif e["method"] == "Runtime.consoleAPICalled" and e["params"]["type"] in ("error", "warning"):
                 out.append(" ".join(str(a.get("value", a.get("description", ""))) for a in e["params"]["args"]))
+            elif e["method"] == "Log.entryAdded" and e["params"]["entry"]["level"] in ("error", "warning"):
+                entry = e["params"]["entry"]
+                out.append("%s: %s %s" % (entry["source"], entry["text"], entry.get("url", "")))
+        return out
+
+    def failed_requests(self, since=0):
+        """The page's requests that failed or were answered with an error status."""
+        out = []
+        for e in self.events[since:]:
+            p = e["params"]
+            if e["method"] == "Network.responseReceived" and p["response"]["status"] >= 400:
+                out.append("%d %s" % (p["response"]["status"], p["response"]["url"]))
+            elif e["method"] == "Network.loadingFailed" and not p.get("canceled"):
+                out.append("%s (request %s)" % (p.get("errorText"), p.get("requestId")))
         return out
 
     def navigate(self, url):

@@ -3,14 +3,27 @@
 
 Serves build/web on 127.0.0.1, opens the page, drives the canvas with mouse and key
 events over the DevTools protocol, and compares all 640 x 480 pixels of the canvas
-(toDataURL) with what vemra-replay captures for the same steps: the first screen, after
-a menu row, after a Distance with its result, and after a file chosen through the file
-input. Then the ends of a run: Esc gives status 0, a file of 51 points status 1 with its
-message, and the page offers to start again.
+(toDataURL) with what vemra-replay captures for the same steps.
 
-usage: browser_test.py --web DIR --replay VEMRA_REPLAY --example VEMRA.DAT
+The page's program runs on only as far as its waits were built to unwind and resume, and
+one that was not crashes at its first wait, so the steps take it through every kind of
+wait: a click on a menu row and the picks of a command (the click loop), a key after a
+result, the error tone in the command loop (a middle click), in a pick (a snap pick with
+no points) and in the reader before the graphics screen (no file; too many points), Esc,
+and restarts: on another file while it waits, and after it has ended.
+
+Then the page's own faults: a file that cannot be read (a folder, a file changed or
+deleted since it was chosen) leaves the program as it was and says so; a normal load
+logs no error, no warning and no failed request (an icon of its own, no favicon.ico);
+Esc as the very first input starts no audio, which the browser would refuse.
+
+Each replay capture's text (vemra-replay --text) is checked against its pixels with
+vemra-text-check, which takes a page's text in the same lines just as well.
+
+usage: browser_test.py --web DIR --replay VEMRA_REPLAY --text-check VEMRA_TEXT_CHECK --example VEMRA.DAT
 """
 import argparse
+import json
 import os
 import shutil
 import subprocess
@@ -22,6 +35,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
 
 W, H = 640, 480
+MISSING_MESSAGE = "FAILED TO OPEN DATA FILE: VEMRA.DAT\n"
+TOO_MANY_MESSAGE = "More than maximum (50) data items in data file\n"
 
 
 def read_points(text):
@@ -60,16 +75,20 @@ def menu_row(row):
     return 40, (row - 1) * 16 + 8
 
 
+MIDDLE = 4  # the middle button's bit in a mouse mask: a click the program refuses with the tone
+
+
 class Steps:
-    """The same steps as a vemra-replay script and as browser events."""
+    """The same steps as a vemra-replay script and as browser events. A click says what
+    it brings: a new frame, a tone, or both."""
 
     def __init__(self):
         self.script = []
         self.actions = []
 
-    def click(self, x, y):
-        self.script.append("click %d %d" % (x, y))
-        self.actions.append(("click", x, y))
+    def click(self, x, y, mask=1, brings=("frame",)):
+        self.script.append("click %d %d" % (x, y) + ("" if mask == 1 else " %d" % mask))
+        self.actions.append(("click", x, y, {1: "left", 2: "right", MIDDLE: "middle"}[mask], brings))
 
     def capture(self, name):
         self.script.append("capture " + name)
@@ -79,17 +98,34 @@ class Steps:
         self.script.append("key " + name)
         self.actions.append(("key", name))
 
+    def page_only(self, what):
+        """A step of the page's alone (a file that cannot be read): nothing for the replay."""
+        self.actions.append(("page", what))
 
-def replay(replay_exe, point_file, steps, out_dir):
+
+def replay(replay_exe, point_file, steps, out_dir, text_check):
+    """Runs the steps through vemra-replay on the file (None: no file at all), checks the
+    text beside each capture against its pixels, and returns the captures, by name."""
     run_dir = tempfile.mkdtemp(dir=out_dir)
-    shutil.copy(point_file, os.path.join(run_dir, "VEMRA.DAT"))
+    if point_file is not None:
+        shutil.copy(point_file, os.path.join(run_dir, "VEMRA.DAT"))
     with open(os.path.join(run_dir, "script"), "w") as f:
         # The run ends on Esc once the steps are done; the page goes on to another file.
         f.write("\n".join(steps.script + ["key esc"]) + "\n")
-    r = subprocess.run([replay_exe, "--capture-dir", run_dir, "script"], cwd=run_dir, capture_output=True, text=True,
-                       timeout=60)
+    r = subprocess.run([replay_exe, "--capture-dir", run_dir, "--text", run_dir, "script"], cwd=run_dir,
+                       capture_output=True, text=True, timeout=60)
     if r.returncode != 0:
         raise AssertionError("vemra-replay ended with %d: %s" % (r.returncode, r.stderr))
+    # The text beside each capture is what its pixels show.
+    pairs = []
+    for a in steps.actions:
+        if a[0] == "capture":
+            pairs += [os.path.join(run_dir, a[1] + ".png"), os.path.join(run_dir, a[1] + ".txt")]
+    if pairs:
+        c = subprocess.run([text_check] + pairs, capture_output=True, text=True, timeout=60)
+        if c.returncode != 0:
+            raise AssertionError("the text of the captures is not what they show: %s" % c.stderr)
+        print(c.stdout, end="")
     images = {}
     for a in steps.actions:
         if a[0] == "capture":
@@ -109,11 +145,12 @@ class PageRun:
         self.b = b
         self.out_dir = out_dir
         self.failures = []
+        self.page_steps = {}
 
     def settle(self, frames_before, what, timeout=15.0):
         """Waits for a new frame, then for no further frame during a quiet spell."""
         if not self.b.wait_for("vemraPage.info.frames > %d" % frames_before, timeout=timeout):
-            self.failures.append("no new frame after %s" % what)
+            self.failures.append("no new frame after %s: %s" % (what, self.b.console_errors()))
             return
         quiet, last = 0.4, None
         end = time.monotonic() + timeout
@@ -123,6 +160,13 @@ class PageRun:
                 break
             last = now
             time.sleep(quiet)
+
+    def tone_done(self, tones_before, what, timeout=15.0):
+        """Waits for a tone that started after tones_before to have ended: the program came
+        back from its wait inside the tone."""
+        if not self.b.wait_for("vemraPage.info.tones > %d && !vemraPage.info.sounding" % tones_before,
+                               timeout=timeout):
+            self.failures.append("no tone, or one that never ended, after %s: %s" % (what, self.b.console_errors()))
 
     def check(self, name, expected):
         w, h, actual = self.b.canvas_rgb()
@@ -142,15 +186,90 @@ class PageRun:
     def perform(self, steps, images):
         for a in steps.actions:
             frames = self.b.eval("vemraPage.info.frames")
+            tones = self.b.eval("vemraPage.info.tones")
             if a[0] == "capture":
                 self.check(a[1], images[a[1]])
             elif a[0] == "click":
-                self.b.click(a[1], a[2])
-                self.settle(frames, "the click at (%d, %d)" % (a[1], a[2]))
+                _, x, y, button, brings = a
+                self.b.click(x, y, button)
+                what = "the %s click at (%d, %d)" % (button, x, y)
+                if "tone" in brings:
+                    self.tone_done(tones, what)
+                if "frame" in brings:
+                    self.settle(frames, what)
             elif a[0] == "key":
                 self.b.key(*KEYS[a[1]])
                 if a[1] != "esc":
                     self.settle(frames, "the key " + a[1])
+            elif a[0] == "page":
+                self.page_steps[a[1]](self)
+
+
+def unreadable_file(path_of, kind):
+    """A page step: a file the page cannot read reaches it, through the file input (a
+    folder) or dropped on the page (a file changed or deleted after it was chosen)."""
+
+    def step(run):
+        b = run.b
+        before = b.eval("[vemraPage.info.runs, vemraPage.info.frames, document.getElementById('state').textContent]")
+        mark = b.mark()
+        path = path_of(kind)
+        name = os.path.basename(path)
+        if kind == "folder":
+            picker = b.call("Runtime.evaluate", expression="document.getElementById('file')")["result"]["objectId"]
+            b.call("DOM.setFileInputFiles", files=[path], objectId=picker)
+        else:
+            # The browser's File for it as a file input hands it over; then the file changes
+            # or goes, and only then is it dropped on the page.
+            b.eval("(() => { const i = document.createElement('input'); i.type = 'file'; i.id = 'chooser';"
+                   " i.hidden = true; document.body.appendChild(i); })()")
+            chooser = b.call("Runtime.evaluate", expression="document.getElementById('chooser')")["result"]["objectId"]
+            b.call("DOM.setFileInputFiles", files=[path], objectId=chooser)
+            if kind == "changed":
+                with open(path, "a") as f:
+                    f.write("1,2\n")
+                later = time.time() + 10
+                os.utime(path, (later, later))
+            else:
+                os.remove(path)
+            b.eval("(() => { const i = document.getElementById('chooser'); const dt = new DataTransfer();"
+                   " dt.items.add(i.files[0]); i.remove();"
+                   " document.getElementById('screen').dispatchEvent(new DragEvent('drop',"
+                   " {bubbles: true, cancelable: true, dataTransfer: dt})); })()")
+        said = b.wait_for("(n => !n.hidden && n.textContent.includes(%s) && n.textContent)(document.getElementById('note'))"
+                          % json.dumps(name))
+        after = b.eval("[vemraPage.info.runs, vemraPage.info.frames, document.getElementById('state').textContent]")
+        errors = b.console_errors(mark)
+        on = before[2].replace("running on ", "", 1)
+        if not said or "stays on " + on not in said:
+            run.failures.append("%s (%s): the page says %r" % (kind, name, said))
+        elif after != before or errors:
+            run.failures.append("%s (%s): runs, frames, state %s before and %s after; console %s" % (
+                kind, name, before, after, errors))
+        else:
+            print("%s: %r; still %r" % (kind, said, after[2]))
+
+    return step
+
+
+def esc_first(server, failures):
+    """A fresh page whose first input is Esc: the run ends with status 0, and the page
+    logs nothing (no audio started on a key that is no user activation)."""
+    b = browser.Browser(width=1600, height=1200)
+    try:
+        b.navigate(server.url + "index.html")
+        if not b.wait_for("typeof vemraPage !== 'undefined' && vemraPage.info.frames > 0", timeout=30):
+            failures.append("Esc first: no first frame: %s" % b.console_errors())
+            return
+        b.key(*KEYS["esc"])
+        state = b.wait_for("vemraPage.info.ended && document.getElementById('state').textContent")
+        errors = [e for e in b.console_errors() if "ExitStatus" not in e] + b.failed_requests()
+        if state != "ended with status 0" or errors:
+            failures.append("Esc first: the page says %r; console and requests %s" % (state, errors))
+        else:
+            print("Esc first: %s, console clean" % state)
+    finally:
+        b.close()
 
 
 def main():
@@ -158,8 +277,10 @@ def main():
     ap.add_argument("--web", required=True)
     ap.add_argument("--replay", required=True)
     ap.add_argument("--example", required=True)
+    ap.add_argument("--text-check", required=True)
     args = ap.parse_args()
-    args.web, args.replay, args.example = (os.path.abspath(p) for p in (args.web, args.replay, args.example))
+    args.web, args.replay, args.example, args.text_check = (
+        os.path.abspath(p) for p in (args.web, args.replay, args.example, args.text_check))
     for f in ("index.html", "vemra.js", "vemra.wasm", "page.js"):
         if not os.path.exists(os.path.join(args.web, f)):
             print("browser_test: %s/%s is missing: run make web" % (args.web, f))
@@ -169,8 +290,20 @@ def main():
     with open(args.example) as f:
         example_pts = read_points(f.read())
 
+    # Files the page cannot read, made as each step needs them.
+    def unreadable_path(kind):
+        path = os.path.join(out_dir, kind + ".dat")
+        if kind == "folder":
+            os.mkdir(path)
+        else:
+            with open(path, "w") as f:
+                f.write("STARTOFDATA\n5,5\n")
+        return path
+
     # The example: first screen, a menu row (Snap OFF, then back on), a Distance between
-    # points 1 and 2 with its result shown, a key to end the result's wait.
+    # points 1 and 2 with its result shown, a key to end the result's wait; the tone for
+    # a middle click, and the program still there after it and after the files it could
+    # not read.
     first = Steps()
     first.capture("first_screen")
     first.click(*menu_row(5))
@@ -181,30 +314,68 @@ def main():
     first.click(*plot_pixel(example_pts, *example_pts[1]))
     first.capture("distance_result")
     first.key("space")
+    first.click(400, 300, MIDDLE, brings=("tone",))
+    first.click(*menu_row(5))
+    first.capture("after_tone")
+    for kind in ("folder", "changed", "deleted"):
+        first.page_only(kind)
+    first.click(*menu_row(5))
+    first.capture("after_unreadable_files")
 
-    # Another file, chosen through the file input.
+    # Another file, chosen through the file input while the example waits; later started
+    # again after its run has ended, and a menu row clicked. Its points are spread over
+    # several blocks of the page's reads, between comment lines, in CR LF lines; a line of
+    # 100 characters is read as two pieces, (10, 9) and (8, 7); the text ends at a Ctrl-Z
+    # with no ENDOFDATA.
     chosen = os.path.join(out_dir, "chosen.dat")
-    with open(chosen, "w") as f:
-        f.write("Chosen in the browser\nSTARTOFDATA\n0,0\n40.5,0\n40.5;25.25\n-12\t30\nENDOFDATA\n")
+    with open(chosen, "wb") as f:
+        f.write(b"Chosen in the browser\r\nSTARTOFDATA\r\n" + b"10," + b" " * 76 + b"98,7" + b" " * 17 + b"\r\n" +
+                b"".join(b"%g;%g\r\n" % (i * 3.5 - 40, (i % 7) * 2.25) + (b"; %-76d\r\n" % i) * 4 for i in range(30)) +
+                b"\x1a9,9\r\n")
     second = Steps()
     second.capture("chosen_file")
+    again = Steps()
+    again.capture("chosen_file_again")
+    again.click(*menu_row(5))
+    again.capture("chosen_again_menu_row")
+
+    # No file at all: the reader's message and tone before the graphics screen, then a
+    # Distance whose snap picks find no point (a tone each; the command goes on from the
+    # frame origin), its result and the key after it.
+    no_file = Steps()
+    no_file.capture("no_file")
+    no_file.click(*menu_row(6))
+    no_file.click(420, 200, brings=("tone", "frame"))
+    no_file.click(500, 300, brings=("tone", "frame"))
+    no_file.capture("no_file_distance")
+    no_file.key("space")
+    no_file.capture("no_file_after_key")
 
     too_many = os.path.join(out_dir, "fifty-one.dat")
     with open(too_many, "w") as f:
         f.write("STARTOFDATA\n" + "".join("%d,%d\n" % (i, i) for i in range(51)))
 
-    images = replay(args.replay, args.example, first, out_dir)
-    images.update(replay(args.replay, chosen, second, out_dir))
+    images = replay(args.replay, args.example, first, out_dir, args.text_check)
+    images.update(replay(args.replay, chosen, second, out_dir, args.text_check))
+    images.update(replay(args.replay, chosen, again, out_dir, args.text_check))
+    images.update(replay(args.replay, None, no_file, out_dir, args.text_check))
 
     server = browser.Server(args.web)
     b = browser.Browser(width=1600, height=1200)
     run = PageRun(b, out_dir)
+    for kind in ("folder", "changed", "deleted"):
+        run.page_steps[kind] = unreadable_file(unreadable_path, kind)
     try:
         b.navigate(server.url + "index.html")
         if not b.wait_for("typeof vemraPage !== 'undefined' && vemraPage.info.frames > 0", timeout=30):
             run.failures.append("no first frame: %s" % b.console_errors())
             raise StopIteration
         run.settle(0, "the page opened")
+        loaded = b.console_errors() + b.failed_requests()
+        if loaded:
+            run.failures.append("a normal load: %s" % loaded)
+        else:
+            print("normal load: no error, warning or failed request")
 
         # The canvas: its own size the screen's, shown at a whole-number scale, the
         # browser's pointer shown while the program waits for a click.
@@ -231,7 +402,8 @@ def main():
         run.settle(0, "the file was chosen")
         run.perform(second, images)
 
-        # Esc ends the run with status 0, and the page says so.
+        # Esc ends the run with status 0, and the page says so; starting again runs the
+        # same file afresh.
         b.key(*KEYS["esc"])
         state = b.wait_for("vemraPage.info.ended && document.getElementById('state').textContent")
         if state != "ended with status 0" or b.eval("document.getElementById('again').hidden"):
@@ -239,6 +411,21 @@ def main():
                 state, not b.eval("document.getElementById('again').hidden")))
         else:
             print("Esc: %s" % state)
+        runs = b.eval("vemraPage.info.runs")
+        b.eval("document.getElementById('again').click()")
+        b.wait_for("vemraPage.info.runs > %d && vemraPage.info.frames > 0" % runs)
+        run.settle(0, "the run was started again")
+        run.perform(again, images)
+
+        # No file: the page has none to give, as a file system has no VEMRA.DAT.
+        runs = b.eval("vemraPage.info.runs")
+        b.eval("vemraPage.start({name: 'no file', bytes: null})")
+        b.wait_for("vemraPage.info.runs > %d && vemraPage.info.frames > 0" % runs)
+        run.settle(0, "the start without a file")
+        before_graphics = b.eval("[document.getElementById('lines').textContent, vemraPage.info.tones]")
+        if before_graphics != [MISSING_MESSAGE, 1]:
+            run.failures.append("no file: lines and tones %r" % before_graphics)
+        run.perform(no_file, images)
 
         # 51 points: the reader's message on the page and status 1; starting again
         # runs the same file afresh.
@@ -251,13 +438,15 @@ def main():
             state = b.wait_for("vemraPage.info.runs > %d && vemraPage.info.ended &&"
                                " document.getElementById('state').textContent" % runs)
             text = b.eval("document.getElementById('lines').textContent")
-            if state != "ended with status 1" or text != "More than maximum (50) data items in data file\n":
+            if state != "ended with status 1" or text != TOO_MANY_MESSAGE:
                 run.failures.append("51 points (%s): page says %r, lines %r" % (attempt, state, text))
             else:
                 print("51 points (%s): %s, lines %r" % (attempt, state, text))
-        errors = [e for e in b.console_errors() if "ExitStatus" not in e]
+        errors = [e for e in b.console_errors() if "ExitStatus" not in e] + b.failed_requests()
         if errors:
-            run.failures.append("console: %s" % errors)
+            run.failures.append("console and requests: %s" % errors)
+
+        esc_first(server, run.failures)
     except StopIteration:
         pass
     finally:

@@ -1,8 +1,8 @@
 # The web page's tests. The page's key handling is plain C++ and runs here in every
 # build. The page itself is built by the web preset (`make web`; `make test` builds it
-# with its node tests): the reader's tests run under node, and the page runs in
-# headless chromium beside vemra-replay. Those two are left out of the sanitizer build,
-# which builds no page.
+# with its node tests): the reader's tests run under node, the page's list of waiting
+# functions is checked against its wasm, and the page runs in headless chromium beside
+# vemra-replay. Those are left out of the sanitizer build, which builds no page.
 vemra_gtest(test_web_keys LABEL web
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/keys_test.cpp ${PROJECT_SOURCE_DIR}/src/platform/hosts/web/dom_keys.cpp
   LIBS vemra_host_core)
@@ -19,9 +19,21 @@ if(NOT VEMRA_SANITIZE)
     COMMAND ${VEMRA_NODE} --no-experimental-fetch ${VEMRA_WEB_BUILD_DIR}/tests/test_point_file_node.js)
   set_tests_properties(web_point_file_reader_under_node PROPERTIES LABELS web TIMEOUT 300)
 
+  # The page's list of the functions that may wait, against the call graph of the page
+  # as built (src/app/page/asyncify_only.txt says how to rewrite it).
+  find_program(VEMRA_WASM_DIS wasm-dis REQUIRED)
+  add_test(NAME web_asyncify_list
+    COMMAND ${VEMRA_SYSTEM_PYTHON3} ${PROJECT_SOURCE_DIR}/tools/asyncify_only.py check
+      --wasm ${VEMRA_WEB_BUILD_DIR}/page/vemra.wasm --symbols ${VEMRA_WEB_BUILD_DIR}/vemra.js.symbols
+      --list ${PROJECT_SOURCE_DIR}/src/app/page/asyncify_only.txt
+      --compile-commands ${VEMRA_WEB_BUILD_DIR}/compile_commands.json
+      --target vemra_page --target vemra_system --target vemra_web_host --target vemra_host_core --target vemra_platform)
+  set_tests_properties(web_asyncify_list PROPERTIES LABELS web TIMEOUT 120)
+
   add_test(NAME web_page_in_chromium
     COMMAND ${VEMRA_SYSTEM_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/browser_test.py
-      --web ${VEMRA_WEB_BUILD_DIR}/page --replay $<TARGET_FILE:vemra-replay> --example ${PROJECT_SOURCE_DIR}/examples/VEMRA.DAT)
+      --web ${VEMRA_WEB_BUILD_DIR}/page --replay $<TARGET_FILE:vemra-replay> --text-check $<TARGET_FILE:vemra-text-check>
+      --example ${PROJECT_SOURCE_DIR}/examples/VEMRA.DAT)
   # One browser at a time keeps the timings of the page's own waits far from the limits.
   set_tests_properties(web_page_in_chromium PROPERTIES LABELS web TIMEOUT 300 RUN_SERIAL TRUE)
 endif()

@@ -9,7 +9,8 @@ if(TARGET vemra_window_host)
 
   add_executable(window_probe ${CMAKE_CURRENT_LIST_DIR}/window_probe.cpp)
   vemra_target_defaults(window_probe)
-  target_link_libraries(window_probe PRIVATE vemra_window_host vemra_replay_host vemra_platform_internals)
+  target_link_libraries(window_probe PRIVATE vemra_window_host vemra_replay_host vemra_platform_internals SDL2::SDL2
+    X11::X11)
 
   set(window_test_args LABEL window TIMEOUT 180 ENVIRONMENT "${VEMRA_WINDOW_TEST_ENV}"
     SOURCES
@@ -34,7 +35,9 @@ if(TARGET vemra_window_host)
     SOURCES
       ${CMAKE_CURRENT_LIST_DIR}/window_faults_test.cpp
       ${VEMRA_TESTS_DIR}/e2e/scenario.cpp
-      ${VEMRA_TESTS_DIR}/support/unifont.cpp)
+      ${VEMRA_TESTS_DIR}/support/pty_process.cpp
+      ${VEMRA_TESTS_DIR}/support/unifont.cpp
+      ${VEMRA_TESTS_DIR}/support/text_check.cpp)
 endif()
 
 # vemra's start, seen from the X server's record of its requests (RECORD, in libXtst):
@@ -49,5 +52,6 @@ if(TARGET vemra)
       ${CMAKE_CURRENT_LIST_DIR}/x_record.cpp
       ${VEMRA_TESTS_DIR}/e2e/scenario.cpp
       ${VEMRA_TESTS_DIR}/support/unifont.cpp
+      ${VEMRA_TESTS_DIR}/support/text_check.cpp
     LIBS X11::Xtst)
 endif()

@@ -17,6 +17,7 @@
 #include "e2e/scenario.hpp"
 #include "x_session.hpp"
 #include "support/case_name.hpp"
+#include "support/pty_process.hpp"
 
 namespace window_test {
 namespace {
@@ -87,9 +88,14 @@ public:
         if (!x.ok()) return;
         EnvChanges env = x.env();
         env.insert(env.end(), {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"});
-        program = std::make_unique<Process>(
-            std::vector<std::string>{"/bin/sh", "-c", "cd '" + dir_.string() + "' && exec '" VEMRA_EXE "'"}, env,
-            stderr_path(), on_terminal);
+        if (on_terminal) {
+            terminal = std::make_unique<testing_support::PtyProcess>(std::vector<std::string>{VEMRA_EXE}, dir_.string(), env,
+                                                                    stderr_path());
+        } else {
+            program = std::make_unique<Process>(
+                std::vector<std::string>{"/bin/sh", "-c", "cd '" + dir_.string() + "' && exec '" VEMRA_EXE "'"}, env,
+                stderr_path());
+        }
         window = x.wait_for_window(window_test::kWindowTitle, kPatience);
         if (window != 0) x.xdotool({"windowmove", "--sync", std::to_string(window), "0", "0"});
     }
@@ -142,6 +148,7 @@ public:
 
     Xvfb x;
     std::unique_ptr<Process> program;
+    std::unique_ptr<testing_support::PtyProcess> terminal;  // the program, when on a terminal of its own
     unsigned long window = 0;
 
 private:
@@ -250,7 +257,7 @@ TEST(WindowFault, ALostXServerEndsTheProgramWithOneLineTheTerminalRestoredAndSta
     ASSERT_TRUE(s.ok()) << "no window: " << s.err();
     ASSERT_EQ(s.shows(e.image("start")), "");
     s.x.stop();
-    const std::optional<int> status = s.program->wait(kPatience);
+    const std::optional<int> status = s.terminal->wait(kPatience);
     ASSERT_TRUE(status) << "still running with its X server gone";
     EXPECT_EQ(*status, 2);
     const std::string err = s.err();
@@ -258,7 +265,7 @@ TEST(WindowFault, ALostXServerEndsTheProgramWithOneLineTheTerminalRestoredAndSta
     EXPECT_TRUE(!err.empty() && err.back() == '\n') << err;
     EXPECT_EQ(err.rfind("vemra: ", 0), 0u) << err;
     // The text screen painted at the start, then the terminal's own colours back last.
-    const std::string tty = s.program->rest_of_output(Seconds(5));
+    const std::string tty = s.terminal->output();
     const std::string painted = "\x1b[0;42;93m\x1b[2J\x1b[H";
     EXPECT_EQ(tty.rfind(painted, 0), 0u) << "the text screen at the start: " << testing::PrintToString(tty);
     const std::string reset = "\x1b[0m";

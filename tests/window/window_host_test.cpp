@@ -323,23 +323,70 @@ TEST_P(WindowInput, KeysArriveOneEachAndQueue) {
     ASSERT_TRUE(s.x.xdotool({"windowfocus", "--sync", std::to_string(s.window)}));
     struct Key {
         const char* keysym;
-        int code;
+        int code;  // -1: the copy shortcut, which the program never sees
     };
     const Key keys[] = {{"a", 'a'},          {"shift+a", 'A'},    {"7", '7'},        {"space", ' '},
                         {"Escape", pc::ESC_KEY}, {"Return", 13},      {"KP_Enter", 13},  {"BackSpace", 8},
                         {"Tab", 9},          {"Up", 0x4800},      {"F1", 0x3B00},    {"Delete", 0x5300},
-                        {"ctrl+c", 3}};
+                        {"ctrl+d", 4},       {"ctrl+c", -1},      {"ctrl+Insert", -1}, {"b", 'b'}};
     std::vector<std::string> args{"key", "--delay", "20"};
     std::vector<std::string> want;
     for (const Key& k : keys) {
         args.emplace_back(k.keysym);
-        want.push_back("key " + std::to_string(k.code));
+        if (k.code >= 0) want.push_back("key " + std::to_string(k.code));
     }
     ASSERT_TRUE(s.x.xdotool(args));
     std::vector<std::string> got;
     std::string line;
     while (got.size() < want.size() && s.probe->read_line(line, kPatience)) got.push_back(line);
     EXPECT_EQ(got, want);
+}
+
+// ---- input while the tone sounds ----
+
+// The program waits on the clock for the tone's length and reads neither mouse nor keys:
+// clicks made meanwhile are gone when it ends, as on the PC, whose driver answers with the
+// buttons as they are; keys wait in the buffer, which holds 15 and drops the rest.
+class WhileTheToneSounds : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(s.ok()) << s.probe_stderr();
+        ASSERT_TRUE(s.move_to(200, 100, 200, 100));
+        ASSERT_TRUE(s.x.xdotool({"windowfocus", "--sync", std::to_string(s.window)}));
+        s.probe->write_line("tone");
+        ASSERT_TRUE(s.probe->expect_line("sounding", kPatience));
+    }
+    // Ends the tone once the server has handed the probe everything done before: its
+    // events go out before it answers a client that comes after them.
+    void end_tone() {
+        ASSERT_TRUE(s.x.xdotool({"getmouselocation"}));
+        s.probe->write_line("quiet");
+        ASSERT_TRUE(s.probe->expect_line("done tone", kPatience));
+    }
+    ProbeSession s{1024, 768};
+};
+
+TEST_F(WhileTheToneSounds, AClickIsGoneWhenItEnds) {
+    ASSERT_TRUE(s.x.xdotool({"click", "1"}));
+    end_tone();
+    ASSERT_TRUE(s.x.xdotool({"click", "3"}));
+    EXPECT_EQ(s.lines_until(mouse_line(0, 200, 100)),
+              (std::vector<std::string>{mouse_line(2, 200, 100), mouse_line(0, 200, 100)}));
+}
+
+TEST_F(WhileTheToneSounds, FifteenKeysWaitAndTheSixteenthIsDropped) {
+    std::vector<std::string> args{"key", "--delay", "20"};
+    std::vector<std::string> want;
+    for (char c = 'a'; c <= 'o'; ++c) {
+        args.emplace_back(1, c);
+        want.push_back("key " + std::to_string(c));
+    }
+    args.emplace_back("Escape");  // the sixteenth: no room for it
+    ASSERT_TRUE(s.x.xdotool(args));
+    end_tone();
+    ASSERT_TRUE(s.x.xdotool({"key", "p"}));
+    want.push_back("key " + std::to_string('p'));
+    EXPECT_EQ(s.lines_until(want.back()), want);
 }
 
 INSTANTIATE_TEST_SUITE_P(PollGaps, WindowInput, ::testing::Values(0, 300),
@@ -424,6 +471,18 @@ TEST(WindowDisplayLost, TheProgramEndsWithStatusTwoAndSaysSoRatherThanSpinOn) {
     EXPECT_EQ(s.probe_stderr(), "vemra: lost the display: the X server on " + display + " went away\n");
 }
 
+// An X error on anything but the program's window is not the end of it: SDL itself meets
+// BadWindow on windows it has replaced. Here one made on purpose on the same connection.
+TEST(WindowXError, OnAnotherResourceLeavesTheProgramRunning) {
+    ProbeSession s(1024, 768);
+    ASSERT_TRUE(s.ok()) << s.probe_stderr();
+    s.probe->write_line("bad-request");
+    ASSERT_TRUE(s.probe->expect_line("done bad-request", kPatience)) << s.probe_stderr();
+    EXPECT_TRUE(s.move_to(30, 40, 30, 40)) << "the probe no longer follows the pointer";
+    EXPECT_FALSE(s.probe->wait(Seconds(0)));
+    EXPECT_EQ(s.probe_stderr(), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(PollGaps, WindowClose, ::testing::Values(0, 300),
                          [](const auto& p) { return p.param == 0 ? std::string("TightLoop") : std::string("SlowPolls"); });
 
@@ -470,6 +529,17 @@ TEST_P(NoDisplay, EndsWithStatusTwoAndOneLineNamingTheCause) {
 INSTANTIATE_TEST_SUITE_P(Causes, NoDisplay,
                          ::testing::Values(NoDisplayCase{"NothingSet", ""}, NoDisplayCase{"NoServer", unused_display()}),
                          testing_support::CaseName{});
+
+// ---- the tests' own X server ----
+
+// A server that resets when its last client leaves drops the clients still connecting:
+// an xdotool query ending just as the program under test comes up would take its display
+// away ("no X server answers"). Every window test stands on this.
+TEST(PrivateXServer, TakesEveryClientWhileOthersComeAndGo) {
+    const Xvfb x(640, 480);
+    ASSERT_TRUE(x.ok());
+    EXPECT_EQ(x.refused_while_clients_come_and_go(200), 0);
+}
 
 // ---- the speaker ----
 

@@ -9,6 +9,10 @@
 //         hide | show | warp X Y | draw CAPTURE.png | text
 //         graphics CAPTURE.png (the graphics screen again, with the picture)
 //         wait-key CAPTURE.png (draws, then blocks in a key read: "waiting", "key K")
+//         tone (sounds the error tone and says "sounding", then waits on the clock,
+//           reading neither mouse nor keys, until the line "quiet" ends the tone)
+//         bad-request (a request on the window's X connection that fails: an X error
+//           on a resource that is not the window)
 //       each answered by a line naming it once done.
 //   window_probe idle
 //       Draws the picture, polls the mouse once (which shows the first frame), prints
@@ -25,12 +29,18 @@
 #include <ctime>
 #include <string>
 
+#include <SDL.h>
+
 #include "platform/hosts/replay/replay_host.hpp"
 #include "platform/hosts/window/window_host.hpp"
 #include "platform/machine.hpp"
 #include "platform/pc.hpp"
 #include "probe_pattern.hpp"
 #include "platform/gfx.hpp"
+
+// Last: Xlib's macros (None, Status) would rewrite names in the headers above.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -127,7 +137,37 @@ bool draw_held_back(const char* path) {
     return true;
 }
 
-void run_command(const std::string& line) {
+// Timer channel 2 as a square wave of the divisor, gated onto the speaker.
+void speaker_on(std::uint16_t divisor) {
+    pc::outp(pc::TIMER_COMMAND_PORT, pc::TIMER2_SQUARE_WAVE);
+    pc::outp(pc::TIMER2_DATA_PORT, static_cast<std::uint8_t>(divisor & 0xFF));
+    pc::outp(pc::TIMER2_DATA_PORT, static_cast<std::uint8_t>(divisor >> 8));
+    pc::outp(pc::SYSTEM_CONTROL_PORT, static_cast<std::uint8_t>(pc::inp(pc::SYSTEM_CONTROL_PORT) | pc::SPEAKER_BITS));
+}
+
+void speaker_off() {
+    pc::outp(pc::SYSTEM_CONTROL_PORT, static_cast<std::uint8_t>(pc::inp(pc::SYSTEM_CONTROL_PORT) & ~pc::SPEAKER_BITS));
+}
+
+// XMapWindow on an id of SDL's own connection that names no window: BadWindow on a
+// resource the host does not watch. XSync has the error come back before it returns.
+bool bad_request() {
+    for (Uint32 id = 1; id < 1000; ++id) {
+        SDL_Window* window = SDL_GetWindowFromID(id);
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+            continue;
+        Display* display = info.info.x11.display;
+        XMapWindow(display, XAllocID(display));
+        XSync(display, False);
+        return true;
+    }
+    std::fprintf(stderr, "window_probe: no X11 window to make a request on\n");
+    return false;
+}
+
+void run_command(const std::string& line, Commands& commands) {
     char path[512] = {};
     int x = 0, y = 0;
     if (line == "hide") {
@@ -144,6 +184,13 @@ void run_command(const std::string& line) {
         if (!draw_held_back(path)) return;
         std::printf("waiting\n");
         std::printf("key %d\n", pc::read_key());
+    } else if (line == "tone") {
+        speaker_on(2711);
+        std::printf("sounding\n");
+        for (std::string next; !(commands.next(next) && next == "quiet");) pc::clock_ms();
+        speaker_off();
+    } else if (line == "bad-request") {
+        if (!bad_request()) return;
     } else if (line == "text") {
         pc::gfx_set_video_mode(pc::TEXT_MODE);
     } else if (std::sscanf(line.c_str(), "graphics %511s", path) == 1) {
@@ -177,7 +224,7 @@ int picture(const std::string& capture, long slow_ms) {
         }
         if (pc::key_waiting()) std::printf("key %d\n", pc::read_key());
         std::string line;
-        if (commands.next(line)) run_command(line);
+        if (commands.next(line)) run_command(line, commands);
         if (slow_ms > 0) sleep_ms(slow_ms);
     }
 }
@@ -207,14 +254,11 @@ void wait_ms(std::int32_t ms, bool polling) {
 // The program's error tone, 100 ms through timer channel 2 and port 0x61; the divisor
 // 2711 makes it 440 Hz.
 void beep(std::uint16_t divisor) {
-    pc::outp(pc::TIMER_COMMAND_PORT, pc::TIMER2_SQUARE_WAVE);
-    pc::outp(pc::TIMER2_DATA_PORT, static_cast<std::uint8_t>(divisor & 0xFF));
-    pc::outp(pc::TIMER2_DATA_PORT, static_cast<std::uint8_t>(divisor >> 8));
+    speaker_on(divisor);
     const std::int32_t t0 = pc::clock_ms();
-    pc::outp(pc::SYSTEM_CONTROL_PORT, static_cast<std::uint8_t>(pc::inp(pc::SYSTEM_CONTROL_PORT) | pc::SPEAKER_BITS));
     while (pc::clock_ms() - t0 < 100) {
     }
-    pc::outp(pc::SYSTEM_CONTROL_PORT, static_cast<std::uint8_t>(pc::inp(pc::SYSTEM_CONTROL_PORT) & ~pc::SPEAKER_BITS));
+    speaker_off();
 }
 
 [[noreturn]] void tone(bool twice) {

@@ -8,10 +8,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -104,23 +107,9 @@ std::uint8_t channel(std::uint32_t pixel, std::uint32_t mask) {
 
 }  // namespace
 
-Process::Process(const std::vector<std::string>& argv, const EnvChanges& env, const std::string& stderr_path,
-                 bool on_terminal) {
+Process::Process(const std::vector<std::string>& argv, const EnvChanges& env, const std::string& stderr_path) {
     int out[2], in[2];
-    if (on_terminal) {
-        out[0] = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (out[0] < 0 || grantpt(out[0]) != 0 || unlockpt(out[0]) != 0) {
-            if (out[0] >= 0) close(out[0]);
-            return;
-        }
-        out[1] = open(ptsname(out[0]), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (out[1] < 0) {
-            close(out[0]);
-            return;
-        }
-    } else if (pipe2(out, O_CLOEXEC) != 0) {
-        return;
-    }
+    if (pipe2(out, O_CLOEXEC) != 0) return;
     if (pipe2(in, O_CLOEXEC) != 0) {
         close(out[0]);
         close(out[1]);
@@ -267,7 +256,11 @@ Xvfb::Xvfb(int width, int height, const std::vector<std::string>& extra) {
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    std::vector<std::string> argv{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"};
+    // -noreset: by default the server resets when its last client leaves, and drops every
+    // client still connecting then; here the last client to leave is often an xdotool
+    // query made while the program under test is coming up.
+    std::vector<std::string> argv{"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-screen", "0",
+                                  screen, "-nolisten", "tcp"};
     argv.insert(argv.end(), extra.begin(), extra.end());
     pid_ = spawn(argv, {}, -1, null, null);
     close(fds[1]);
@@ -400,6 +393,21 @@ std::optional<bool> Xvfb::cursor_visible() const {
     return any;
 }
 
+int Xvfb::refused_while_clients_come_and_go(int rounds) const {
+    const auto connect_once = [this] { return XConnection(display_).get() != nullptr; };
+    int refused = 0;
+    for (int i = 0; i < rounds; ++i) {
+        const pid_t other = fork();
+        if (other == 0) _exit(connect_once() ? 0 : 1);
+        if (other < 0) return -1;
+        refused += connect_once() ? 0 : 1;
+        int status = 0;
+        waitpid(other, &status, 0);
+        refused += WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+    }
+    return refused;
+}
+
 std::optional<testing_support::RgbImage> Xvfb::screenshot(unsigned long window) const {
     char id[32];
     std::snprintf(id, sizeof id, "0x%lx", window);
@@ -407,6 +415,155 @@ std::optional<testing_support::RgbImage> Xvfb::screenshot(unsigned long window) 
     testing_support::RgbImage image;
     if (r.status != 0 || !decode_xwd(r.out, image)) return std::nullopt;
     return image;
+}
+
+namespace {
+
+// The abstract socket of display :n on this machine, the one Xlib tries first.
+sockaddr_un x_socket(int n, socklen_t& length) {
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    const int chars = std::snprintf(a.sun_path + 1, sizeof a.sun_path - 1, "/tmp/.X11-unix/X%d", n);
+    length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + static_cast<std::size_t>(chars));
+    return a;
+}
+
+int connect_to_display(int n) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    socklen_t length = 0;
+    const sockaddr_un a = x_socket(n, length);
+    if (fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&a), length) == 0) return fd;
+    if (fd >= 0) close(fd);
+    return -1;
+}
+
+bool send_all(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+XRelay::XRelay(const Xvfb& x) {
+    if (!x.ok()) return;
+    server_ = std::atoi(x.display().c_str() + 1);
+    listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener_ < 0) return;
+    // Far above the numbers the tests' servers take: each takes the lowest one free.
+    for (int n = 7000; n < 8000 && display_.empty(); ++n) {
+        socklen_t length = 0;
+        const sockaddr_un a = x_socket(n, length);
+        char name[16];
+        std::snprintf(name, sizeof name, ":%d", n);
+        if (bind(listener_, reinterpret_cast<const sockaddr*>(&a), length) == 0) display_ = name;
+    }
+    if (display_.empty() || listen(listener_, 16) != 0 || pipe2(wake_, O_CLOEXEC) != 0) return;
+    thread_ = std::thread([this] { run(); });
+}
+
+XRelay::~XRelay() {
+    if (thread_.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ask_ = Ask::Stop;
+        }
+        const char c = 0;
+        static_cast<void>(write(wake_[1], &c, 1));
+        thread_.join();
+    }
+    for (const int fd : {listener_, wake_[0], wake_[1]}) {
+        if (fd >= 0) close(fd);
+    }
+}
+
+void XRelay::refuse_writes() {
+    if (!thread_.joinable()) return;
+    std::unique_lock<std::mutex> lock(mutex_);
+    ask_ = Ask::Refuse;
+    const char c = 0;
+    static_cast<void>(write(wake_[1], &c, 1));
+    done_.wait(lock, [this] { return ask_ != Ask::Refuse; });
+}
+
+void XRelay::run() {
+    // A refused client's side still gives what it had sent before (the shutdown keeps it),
+    // then its end: nothing it sent is lost, or it could wait for a reply forever.
+    enum class Side { Open, Refused, Drained };
+    struct Pair {
+        int client, server;
+        Side side;
+    };
+    std::vector<Pair> pairs;
+    const auto drop = [](Pair& p) {
+        close(p.client);
+        close(p.server);
+        p.client = p.server = -1;
+    };
+    // Passes what `from` has to `to`: the count read (0 at its end), -1 if `to` is gone.
+    const auto pass = [](int from, int to) -> ssize_t {
+        char chunk[65536];
+        const ssize_t n = read(from, chunk, sizeof chunk);
+        if (n < 0) return errno == EINTR ? 1 : 0;
+        return n == 0 || send_all(to, chunk, static_cast<std::size_t>(n)) ? n : -1;
+    };
+    std::vector<pollfd> fds;
+    for (;;) {
+        fds.assign({{wake_[0], POLLIN, 0}, {listener_, POLLIN, 0}});
+        for (const Pair& p : pairs) {
+            fds.push_back({p.client, static_cast<short>(p.side == Side::Drained ? 0 : POLLIN), 0});
+            fds.push_back({p.server, POLLIN, 0});
+        }
+        if (poll(fds.data(), fds.size(), -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (fds[0].revents != 0) {
+            char c = 0;
+            static_cast<void>(read(wake_[0], &c, 1));
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (ask_ == Ask::Stop) break;
+            if (ask_ == Ask::Refuse) {
+                for (Pair& p : pairs) {
+                    shutdown(p.client, SHUT_RD);
+                    p.side = Side::Refused;
+                }
+                ask_ = Ask::Nothing;
+                done_.notify_all();
+            }
+            continue;
+        }
+        const std::size_t polled = pairs.size();
+        if ((fds[1].revents & POLLIN) != 0) {
+            const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            const int server = client >= 0 ? connect_to_display(server_) : -1;
+            if (server >= 0) {
+                pairs.push_back({client, server, Side::Open});
+            } else if (client >= 0) {
+                close(client);  // no server: the client sees its connection end unanswered
+            }
+        }
+        for (std::size_t i = 0; i < polled; ++i) {
+            Pair& p = pairs[i];
+            if (fds[2 + 2 * i].revents != 0) {
+                const ssize_t n = p.side == Side::Drained ? 0 : pass(p.client, p.server);
+                if (n == 0 && p.side == Side::Refused) {
+                    p.side = Side::Drained;
+                } else if (n <= 0) {
+                    drop(p);  // the client has gone (a drained one reports nothing else)
+                    continue;
+                }
+            }
+            if (fds[3 + 2 * i].revents != 0 && pass(p.server, p.client) <= 0) drop(p);
+        }
+        std::erase_if(pairs, [](const Pair& p) { return p.client < 0; });
+    }
+    for (Pair& p : pairs) drop(p);
 }
 
 OtherWindow::OtherWindow(const Xvfb& x, int left, int top, int width, int height) {

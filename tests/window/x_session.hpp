@@ -6,9 +6,12 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/png_reader.hpp"
@@ -26,11 +29,10 @@ using EnvChanges = std::vector<std::string>;
 
 class Process {
 public:
-    // stderr_path: where the child's standard error goes ("" keeps the test's own).
-    // on_terminal: the child's standard output is a pseudo-terminal rather than a pipe,
-    // as when a person starts the program from a shell.
-    Process(const std::vector<std::string>& argv, const EnvChanges& env, const std::string& stderr_path = "",
-            bool on_terminal = false);
+    // stderr_path: where the child's standard error goes ("" keeps the test's own). Its
+    // standard output is a pipe; a child on a terminal of its own is a
+    // testing_support::PtyProcess.
+    Process(const std::vector<std::string>& argv, const EnvChanges& env, const std::string& stderr_path = "");
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
@@ -108,12 +110,48 @@ public:
     bool send_close(unsigned long window) const;
     // Whether the cursor the server shows now has any visible pixel.
     std::optional<bool> cursor_visible() const;
+    // Connects and disconnects `rounds` times while another client does the same beside
+    // it; how many of the two clients' connections the server refused.
+    int refused_while_clients_come_and_go(int rounds) const;
     // The window's contents as the server holds them, through xwd.
     std::optional<testing_support::RgbImage> screenshot(unsigned long window) const;
 
 private:
     pid_t pid_ = -1;
     std::string display_;
+};
+
+// A display of its own in front of an Xvfb, for breaking a client's connection in a way
+// the server cannot: every client that connects to it is passed through to the server
+// byte for byte until refuse_writes(), which shuts the reading side of the connections
+// made so far. What those clients had sent still reaches the server; what they send next
+// fails (EPIPE), while what the server sends them still arrives and nothing they could
+// read says that the connection is gone. Connections made later pass as before. Gone
+// with the object.
+class XRelay {
+public:
+    explicit XRelay(const Xvfb& x);
+    ~XRelay();
+    XRelay(const XRelay&) = delete;
+    XRelay& operator=(const XRelay&) = delete;
+
+    bool ok() const { return thread_.joinable(); }
+    const std::string& display() const { return display_; }
+    EnvChanges env() const { return {"DISPLAY=" + display_}; }
+    // Returns once the connections made so far refuse what their clients send.
+    void refuse_writes();
+
+private:
+    void run();
+
+    int server_ = -1;  // the Xvfb's display number
+    std::string display_;
+    int listener_ = -1;
+    int wake_[2] = {-1, -1};
+    std::mutex mutex_;
+    std::condition_variable done_;
+    enum class Ask { Nothing, Refuse, Stop } ask_ = Ask::Nothing;
+    std::thread thread_;
 };
 
 // Another client's window over part of the screen, holding the keyboard focus, as when

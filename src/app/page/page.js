@@ -6,14 +6,23 @@
 
 const vemraPage = (() => {
   const SCREEN_W = 640, SCREEN_H = 480, SIDE_W = 260 + 16, MARGIN = 16;
+  // The name the program opens its point file by; the page hands it the bytes under it.
+  const POINT_FILE = "VEMRA.DAT";
   const canvas = document.getElementById("screen");
   const stateLine = document.getElementById("state");
+  const note = document.getElementById("note");
   const again = document.getElementById("again");
   const picker = document.getElementById("file");
   const lines = document.getElementById("lines");
 
-  // What tests and benchmarks look at: frames shown, and the run's end.
-  const info = { frames: 0, firstFrameAt: null, lastFrameAt: null, ended: false, status: null, runs: 0 };
+  // What tests and benchmarks look at: frames shown (performance.now() of the first and
+  // the last), the milliseconds from the last button or key event to the frame that
+  // followed it, tones begun and whether one sounds, the run's end.
+  const info = {
+    frames: 0, firstFrameAt: null, lastFrameAt: null, inputToFrame: null,
+    tones: 0, sounding: false, ended: false, status: null, runs: 0,
+  };
+  let inputAt = null;  // the last input event, until a frame follows it
   let current = null;
   let file = null;  // { name, bytes } of the current run
 
@@ -32,17 +41,26 @@ const vemraPage = (() => {
   canvas.addEventListener("contextmenu", e => e.preventDefault());
 
   // ---- the speaker: a square wave while the program's tone is on ----
-  // Browsers let a page sound only after a person's click or key, so a tone before
+  // Browsers let a page sound only after a person's click or key (a user activation;
+  // Esc is none), so audio starts at the first event that is one, and a tone before
   // that is silent.
   let audio = null, osc = null;
-  function unlockAudio() {
+  function startAudio() {
+    if (navigator.userActivation && !navigator.userActivation.isActive) return;
     const AC = window.AudioContext || window.webkitAudioContext;
     if (!audio && AC) audio = new AC();
     if (audio && audio.state === "suspended") audio.resume();
   }
-  document.addEventListener("mousedown", unlockAudio, true);
-  document.addEventListener("keydown", unlockAudio, true);
+  function input() {
+    inputAt = performance.now();
+    info.inputToFrame = null;
+    startAudio();
+  }
+  // Ahead of the program's own listeners, so that the time is the event's arrival.
+  for (const kind of ["mousedown", "mouseup", "keydown"]) window.addEventListener(kind, input, true);
   function tone(hz) {
+    if (hz > 0 && !info.sounding) info.tones += 1;
+    info.sounding = hz > 0;
     if (hz > 0 && audio && audio.state === "running") {
       if (!osc) {
         osc = audio.createOscillator();
@@ -69,6 +87,11 @@ const vemraPage = (() => {
     lines.textContent += plain + "\n";
   }
 
+  function say(text) {
+    note.textContent = text;
+    note.hidden = text === "";
+  }
+
   function ended(run, status) {
     if (run !== current) return;
     tone(0);
@@ -78,33 +101,40 @@ const vemraPage = (() => {
     again.hidden = false;
   }
 
+  // A new instance of the program on next = { name, bytes }; bytes null is no file at all.
   function start(next) {
     if (current) {
-      current.vemraStopped = true;
-      try { current._vemra_web_stop(); } catch (e) { /* it had ended */ }
+      current["vemraStopped"] = true;
+      try { current["_vemra_web_stop"](); } catch (e) { /* it had ended */ }
     }
     tone(0);
     file = next;
     lines.textContent = "";
+    say("");
     again.hidden = true;
     stateLine.textContent = "running on " + next.name;
-    Object.assign(info, { frames: 0, firstFrameAt: null, lastFrameAt: null, ended: false, status: null });
+    Object.assign(info, { frames: 0, firstFrameAt: null, lastFrameAt: null, tones: 0, sounding: false, ended: false,
+                          status: null });
     info.runs += 1;
+    // The module has no file system: its host reads the file from here, as the program asks.
+    const files = {};
+    if (next.bytes) files[POINT_FILE] = next.bytes;
     const run = {
-      canvas,
-      print,
-      printErr: text => console.warn(text),
-      // The file is in place before the program looks for it.
-      preRun: [m => m.FS.writeFile("/VEMRA.DAT", next.bytes)],
-      onTone: tone,
-      onFrame: () => {
+      "canvas": canvas,
+      "print": print,
+      "printErr": text => console.warn(text),
+      "files": files,
+      "onTone": tone,
+      "onFrame": () => {
         if (run !== current) return;
         const t = performance.now();
+        if (inputAt !== null) info.inputToFrame = t - inputAt;
+        inputAt = null;
         info.frames += 1;
         if (info.firstFrameAt === null) info.firstFrameAt = t;
         info.lastFrameAt = t;
       },
-      onExit: status => ended(run, status),
+      "onExit": status => ended(run, status),
     };
     current = run;
     createVemra(run).catch(e => {
@@ -113,8 +143,14 @@ const vemraPage = (() => {
     });
   }
 
+  // A file that cannot be read (a folder, or one deleted or changed since it was chosen)
+  // starts nothing: the program runs on as it was, and the page says why.
   function startFromBlob(blob) {
-    blob.arrayBuffer().then(buf => start({ name: blob.name || "VEMRA.DAT", bytes: new Uint8Array(buf) }));
+    const name = blob.name || POINT_FILE;
+    blob.arrayBuffer().then(
+      buf => start({ name, bytes: new Uint8Array(buf) }),
+      () => say("Could not read " + name + " (a folder, or a file that has gone or changed since it was " +
+                "chosen); the page stays on " + (file ? file.name : "nothing") + "."));
   }
 
   picker.addEventListener("change", () => {

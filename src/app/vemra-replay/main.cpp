@@ -1,5 +1,5 @@
 // vemra-replay: runs vemra from a script, headless, in the current directory.
-//   vemra-replay [--capture-dir DIR] [--tones FILE] SCRIPT
+//   vemra-replay [--capture-dir DIR] [--text DIR] [--tones FILE] [--log FILE] SCRIPT
 //   vemra-replay --help | --version
 #include <cstdio>
 #include <cstring>
@@ -14,7 +14,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: vemra-replay [--capture-dir DIR] [--tones FILE] SCRIPT\n"
+    "usage: vemra-replay [--capture-dir DIR] [--text DIR] [--tones FILE] [--log FILE] SCRIPT\n"
     "       vemra-replay --help | --version\n";
 
 int usage() {
@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
             return answer((std::string(kUsage) +
                            "\nRuns vemra headless on VEMRA.DAT in the current folder, with the mouse and keys\n"
                            "from SCRIPT. Steps: move X Y, down MASK, up, click X Y [MASK], key C,\n"
-                           "capture NAME. See vemra-replay(1).\n")
+                           "capture NAME. --text writes the screen's text beside each capture as\n"
+                           "NAME.txt; --log appends the session's log. See vemra-replay(1).\n")
                               .c_str());
         } else if (std::strcmp(argv[i], "--version") == 0) {
             return answer("vemra-replay " VEMRA_VERSION "\n");
@@ -46,6 +47,10 @@ int main(int argc, char** argv) {
             options.capture_dir = argv[++i];
         } else if (std::strcmp(argv[i], "--tones") == 0 && i + 1 < argc) {
             options.tones_path = argv[++i];
+        } else if (std::strcmp(argv[i], "--text") == 0 && i + 1 < argc) {
+            options.text_dir = argv[++i];
+        } else if (std::strcmp(argv[i], "--log") == 0 && i + 1 < argc) {
+            options.log_path = argv[++i];
         } else if (argv[i][0] == '-' || script_path != nullptr) {
             return usage();
         } else {
@@ -64,6 +69,10 @@ int main(int argc, char** argv) {
     options.script_name = script_path;
     options.keep_tones = false;  // logged as they end, not kept
     static pc::replay::ReplayHost host(std::move(in), options);
+    if (!host.log_error().empty()) {
+        std::fprintf(stderr, "vemra-replay: cannot open the log %s: %s\n", options.log_path.c_str(), host.log_error().c_str());
+        return 2;
+    }
     pc::set_host(&host);
     vemra::program_main();
 }

@@ -7,18 +7,26 @@
 namespace vemra::app {
 namespace {
 
+constexpr std::string_view kUsage =
+    "Usage: vemra [--log LOG] [FILE]\n"
+    "       vemra --help | --version\n";
+
 constexpr std::string_view kHelp =
-    "Usage: vemra\n"
-    "       vemra --help | --version\n"
     "\n"
-    "Shows the points of VEMRA.DAT, read from the current folder, as a numbered plot\n"
-    "and a table of x, y, r and ang in a window, for measuring with the mouse.\n"
-    "vemra takes no other arguments.\n"
+    "Shows the points of FILE (VEMRA.DAT in the current folder if none is named)\n"
+    "as a numbered plot and a table of x, y, r and ang in a window, for measuring\n"
+    "with the mouse.\n"
+    "\n"
+    "  --log LOG      append the session's log to LOG: each result as it is shown,\n"
+    "                 each change of frame with the new table\n"
+    "  -h, --help     this text\n"
+    "  -V, --version  the version\n"
     "\n"
     "Left button on the menu:  Exit (RL or Esc), Toggle menu (R), Reference, Align,\n"
     "                          Snap ON / Snap OFF, Distance, Pitch circle\n"
     "Right button:             shows or hides the menu\n"
     "Both buttons, or Esc:     end the program\n"
+    "Ctrl+C or Ctrl+Insert:    copies the table, prompts and results as text\n"
     "\n"
     "The file format, every command and the exit statuses are in vemra(1).\n";
 
@@ -27,37 +35,75 @@ constexpr std::string_view kVersion =
     "Copyright (c) 2026 the vemra authors; MIT licence.\n"
     "Glyphs from GNU Unifont, under the SIL Open Font License 1.1.\n";
 
-// An argument as it may be shown on one line of a terminal.
-void append_shown(std::string& to, std::string_view arg) {
-    to.push_back('\'');
-    for (const char c : arg) {
-        const auto u = static_cast<unsigned char>(c);
-        to.push_back((u < 32 || u == 127) ? '?' : c);
+void append_shown(std::string& to, std::string_view arg) { to += shown(arg); }
+
+// The reason, the argument it is about (unless null), then the usage.
+ArgumentsOutcome usage_error(std::string_view why, const std::string_view* arg) {
+    ArgumentsOutcome o;
+    o.run = false;
+    o.status = 2;
+    o.err = "vemra: ";
+    o.err += why;
+    if (arg != nullptr) {
+        o.err.push_back(' ');
+        append_shown(o.err, *arg);
     }
-    to.push_back('\'');
+    o.err.push_back('\n');
+    o.err += kUsage;
+    return o;
 }
 
-bool given(std::span<const std::string_view> args, std::string_view option) {
-    return std::find(args.begin(), args.end(), option) != args.end();
-}
+bool is_option(std::string_view a) { return a.size() > 1 && a[0] == '-'; }
 
 }  // namespace
 
+std::string shown(std::string_view arg) {
+    std::string s = "'";
+    for (const char c : arg) {
+        const auto u = static_cast<unsigned char>(c);
+        s.push_back((u < 32 || u == 127) ? '?' : c);
+    }
+    return s + "'";
+}
+
 ArgumentsOutcome read_arguments(std::span<const std::string_view> args) {
+    // Help and version answer wherever they stand among the options, help first.
+    const auto options_end = std::find(args.begin(), args.end(), "--");
+    for (const std::string_view asked : {"-h", "--help", "-V", "--version"}) {
+        if (std::find(args.begin(), options_end, asked) == options_end) continue;
+        ArgumentsOutcome o;
+        o.run = false;
+        const bool help = asked == "-h" || asked == "--help";
+        o.out = help ? std::string(kUsage) + std::string(kHelp) : std::string(kVersion);
+        return o;
+    }
     ArgumentsOutcome o;
-    if (given(args, "--help")) {
-        o.run = false;
-        o.out = kHelp;
-    } else if (given(args, "--version")) {
-        o.run = false;
-        o.out = kVersion;
-    } else if (!args.empty()) {
-        o.err = "vemra: vemra takes no arguments and reads VEMRA.DAT from the current folder; ignoring";
-        for (const std::string_view a : args) {
-            o.err.push_back(' ');
-            append_shown(o.err, a);
+    bool log_given = false, file_given = false;
+    bool options = true;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view a = args[i];
+        if (options && a == "--") {
+            options = false;
+        } else if (options && (a == "--log" || a.starts_with("--log="))) {
+            if (log_given) return usage_error("the log is named twice:", &a);
+            std::string_view path;
+            if (a == "--log") {
+                if (i + 1 == args.size()) return usage_error("--log needs the name of the log file", nullptr);
+                path = args[++i];
+            } else {
+                path = a.substr(6);
+            }
+            if (path.empty()) return usage_error("--log needs the name of the log file", nullptr);
+            o.log_path = path;
+            log_given = true;
+        } else if (options && is_option(a)) {
+            return usage_error("unknown option", &a);
+        } else if (file_given) {
+            return usage_error("one point file at most, and this is a second:", &a);
+        } else {
+            o.point_file = a;
+            file_given = true;
         }
-        o.err.push_back('\n');
     }
     return o;
 }

@@ -1,7 +1,7 @@
-// What vemra makes of its command line. The program itself takes no arguments: it
-// always reads VEMRA.DAT from the current folder. --help and --version are answered
-// without opening a window; anything else is named on standard error and ignored, so
-// that nobody takes "vemra other.dat" to have shown other.dat.
+// What vemra makes of its command line: the point file to read (VEMRA.DAT in the current
+// folder unless one is named), the log to keep, or --help and --version, answered
+// without opening a window. Anything else is a usage error: status 2 and the usage on
+// standard error, before a window or a file is opened.
 #pragma once
 
 #include <span>
@@ -11,10 +11,17 @@
 namespace vemra::app {
 
 struct ArgumentsOutcome {
-    bool run = true;  // false: write `out` and end with status 0
-    std::string out;  // for standard output
-    std::string err;  // for standard error: empty or one line
+    bool run = true;       // false: write `out` and `err` and end with `status`
+    int status = 0;
+    std::string out;       // for standard output
+    std::string err;       // for standard error
+    std::string point_file;  // empty: VEMRA.DAT
+    std::string log_path;    // empty: no log
 };
+
+// An argument or a path as it may be shown on one line of a terminal: quoted, control
+// characters as '?'.
+std::string shown(std::string_view arg);
 
 // args: the arguments after the program's name.
 ArgumentsOutcome read_arguments(std::span<const std::string_view> args);

@@ -4,7 +4,10 @@
 // terminal must be left with is what the program paints on it.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -31,15 +34,23 @@ bool window_shows(const window_test::Xvfb& x, unsigned long window, const RgbIma
 }
 
 // vemra on a terminal of its own, in `dir` (where its VEMRA.DAT is), showing its window on
-// a private X server.
+// a private X server; args after the program's name; relayed: through a relay in front of
+// the server.
 class WindowSession {
 public:
-    explicit WindowSession(const std::filesystem::path& dir) : dir_(dir), x(1024, 768) {
+    explicit WindowSession(const std::filesystem::path& dir, const std::vector<std::string>& args = {},
+                           bool relayed = false)
+        : dir_(dir), x(1024, 768) {
         if (!x.ok()) return;
-        window_test::EnvChanges env = x.env();
+        if (relayed) {
+            relay = std::make_unique<window_test::XRelay>(x);
+            if (!relay->ok()) return;
+        }
+        window_test::EnvChanges env = relayed ? relay->env() : x.env();
         env.insert(env.end(), {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"});
-        program = std::make_unique<PtyProcess>(std::vector<std::string>{VEMRA_EXE}, dir.string(), env,
-                                               (dir / "window-err.txt").string());
+        std::vector<std::string> argv{VEMRA_EXE};
+        argv.insert(argv.end(), args.begin(), args.end());
+        program = std::make_unique<PtyProcess>(argv, dir.string(), env, (dir / "window-err.txt").string());
         window = x.wait_for_window(window_test::kWindowTitle, kPatience);
     }
     ~WindowSession() {
@@ -64,6 +75,7 @@ private:
 
 public:
     window_test::Xvfb x;
+    std::unique_ptr<window_test::XRelay> relay;
     std::unique_ptr<PtyProcess> program;
     unsigned long window = 0;
 };
@@ -119,6 +131,103 @@ TEST(WindowClicks, ClicksWhileTheProgramWaitsForAKeyAreGone) {
     EXPECT_EQ(s.program->output(), kPainted + kPainted + kColoursReset);
 }
 
+// ---- the text ----
+
+// The clipboard as another program reads it (xclip), once it reads `want`; what it read
+// last otherwise.
+std::string clipboard_once(const WindowSession& s, const std::string& want) {
+    std::string got;
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    do {
+        got = window_test::run({"xclip", "-o", "-selection", "clipboard"}, s.x.env(), Seconds(5)).out;
+        if (got == want) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < until);
+    return got;
+}
+
+std::string table_line(int n, double x, double y) {
+    const double pi = std::acos(-1.0);
+    const double ang = (x != 0 || y != 0) ? std::atan2(y, x) * 180.0 / pi : 0.0;
+    char line[120];
+    std::snprintf(line, sizeof line, "%d\t%.3f\t%.3f\t%.3f\t%.4f\n", n, x, y, std::sqrt(x * x + y * y), ang);
+    return line;
+}
+
+// Ctrl+C puts the table on the clipboard, and with a result shown the result and the
+// prompt after it; the program never sees the key and goes on as if it had not come.
+TEST(WindowText, CtrlCCopiesTheTableAndTheResultsAndTheProgramGoesOn) {
+    const std::vector<std::array<double, 2>> pts = {{0, 0}, {3, 4}, {6, 1}};
+    const e2e::PlotMap map(pts);
+    const int p1x = e2e::px(map.to_x(0)), p1y = e2e::py(map.to_y(0));
+    const int p2x = e2e::px(map.to_x(3)), p2y = e2e::py(map.to_y(4));
+    const e2e::Outcome replay = e2e::run(e2e::point_file(pts).c_str(),
+                                         "capture start\nclick 40 88\nclick " + at(p1x, p1y) + "\nclick " + at(p2x, p2y) +
+                                             "\ncapture result\nkey a\ncapture after\nkey esc\n");
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    const std::string table = "\tx\ty\tr\tang\n" + table_line(1, 0, 0) + table_line(2, 3, 4) + table_line(3, 6, 1);
+
+    WindowSession s(replay.dir);
+    ASSERT_TRUE(s.ok()) << s.err();
+    ASSERT_TRUE(window_shows(s.x, s.window, replay.capture("start")));
+    ASSERT_TRUE(s.xdo({"windowfocus", "--sync", "%W"}));
+    ASSERT_TRUE(s.xdo({"key", "ctrl+c"}));
+    EXPECT_EQ(clipboard_once(s, table), table);
+    ASSERT_TRUE(s.xdo({"mousemove", "--window", "%W", "40", "88", "click", "1"}));
+    ASSERT_TRUE(s.xdo({"mousemove", "--window", "%W", std::to_string(p1x), std::to_string(p1y), "click", "1"}));
+    ASSERT_TRUE(s.xdo({"mousemove", "--window", "%W", std::to_string(p2x), std::to_string(p2y), "click", "1"}));
+    ASSERT_TRUE(window_shows(s.x, s.window, replay.capture("result")));
+    // Taken for a key, either would end the wait for one.
+    ASSERT_TRUE(s.xdo({"key", "ctrl+Insert"}));
+    EXPECT_EQ(clipboard_once(s, table + "Distance =    5.000\nPress a key\n"), table + "Distance =    5.000\nPress a key\n");
+    ASSERT_TRUE(s.xdo({"key", "ctrl+c"}));
+    EXPECT_TRUE(window_shows(s.x, s.window, replay.capture("result"))) << "the result is still waiting for its key";
+    ASSERT_TRUE(s.xdo({"key", "a"}));
+    EXPECT_TRUE(window_shows(s.x, s.window, replay.capture("after")));
+    s.xdo({"key", "Escape"});
+    EXPECT_EQ(s.program->wait(kPatience), std::optional<int>(0));
+}
+
+// Run in a folder without VEMRA.DAT on the file named, with a log: the window shows that
+// file's table, and the log holds the points read and the Distance made.
+TEST(WindowText, TheFileNamedIsShownAndTheLogKeepsTheDistance) {
+    const std::vector<std::array<double, 2>> pts = {{1, 1}, {4, 5}};
+    const e2e::PlotMap map(pts);
+    const e2e::Outcome replay = e2e::run(e2e::point_file(pts).c_str(), "capture start\nkey esc\n");
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    char tmpl[] = "/tmp/vemra-other-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::filesystem::path dir = tmpl;
+    std::ofstream(dir / "other.dat") << e2e::point_file(pts);
+    {
+        WindowSession s(dir, {"--log", "session.log", "other.dat"});
+        ASSERT_TRUE(s.ok()) << s.err();
+        EXPECT_TRUE(window_shows(s.x, s.window, replay.capture("start")));
+        ASSERT_TRUE(s.xdo({"mousemove", "--window", "%W", "40", "88", "click", "1"}));
+        for (const auto& p : pts)
+            ASSERT_TRUE(s.xdo({"mousemove", "--window", "%W", std::to_string(e2e::px(map.to_x(p[0]))),
+                               std::to_string(e2e::py(map.to_y(p[1]))), "click", "1"}));
+        std::ifstream log;
+        std::string text;
+        const std::string distance = "Distance = 5.000 between rows 1 and 2\n";
+        const auto until = std::chrono::steady_clock::now() + kPatience;
+        while (text.find(distance) == std::string::npos && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::ifstream in(dir / "session.log");
+            text.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        EXPECT_EQ(text, "Read 2 points from other.dat\n\tx\ty\tr\tang\n" + table_line(1, 1, 1) + table_line(2, 4, 5) +
+                            distance)
+            << "written while the result is still shown";
+        s.xdo({"key", "a"});
+        s.xdo({"key", "Escape"});
+        EXPECT_EQ(s.program->wait(kPatience), std::optional<int>(0));
+        EXPECT_EQ(s.err(), "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "VEMRA.DAT"));
+    if (!testing::Test::HasFailure()) std::filesystem::remove_all(dir);
+}
+
 // ---- the window going away ----
 
 struct GoneCase {
@@ -126,6 +235,7 @@ struct GoneCase {
     void (*make_it_go)(WindowSession&);
     int status;
     const char* says;  // in the one line on standard error; nullptr: nothing on it
+    bool relayed = false;  // the program's connection goes through a relay
 };
 
 class WindowGone : public ::testing::TestWithParam<GoneCase> {};
@@ -137,7 +247,7 @@ TEST_P(WindowGone, EndsWithItsStatusAndLeavesTheTerminalsColoursBack) {
     const std::filesystem::path dir = tmpl;
     std::ofstream(dir / "VEMRA.DAT") << e2e::point_file({{1, 1}, {2, 3}});
     {
-        WindowSession s(dir);
+        WindowSession s(dir, {}, c.relayed);
         ASSERT_TRUE(s.ok()) << s.err();
         ASSERT_TRUE(s.program->wait_for_output(kPainted, kPatience));
         c.make_it_go(s);
@@ -162,7 +272,26 @@ INSTANTIATE_TEST_SUITE_P(
                       GoneCase{"DestroyedFromOutside",
                                [](WindowSession& s) { ASSERT_TRUE(s.xdo({"windowclose", "%W"})); }, 2,
                                "lost the window"},
-                      GoneCase{"XServerGone", [](WindowSession& s) { s.x.stop(); }, 2, "lost the display"}),
+                      GoneCase{"XServerGone", [](WindowSession& s) { s.x.stop(); }, 2,
+                               "vemra: lost the display: the X server on :"},
+                      // What xkill does: the server closes the program's connection and runs on.
+                      GoneCase{"ConnectionClosed", [](WindowSession& s) { ASSERT_TRUE(s.xdo({"windowkill", "%W"})); }, 2,
+                               "vemra: lost the connection to the X server on :"},
+                      // The connection takes nothing more while nothing says so: the program's next
+                      // request fails (a write, here the redraw after a right click, before any read).
+                      GoneCase{"ConnectionRefusesWrites",
+                               [](WindowSession& s) {
+                                   s.relay->refuse_writes();
+                                   ASSERT_TRUE(s.xdo({"mousemove", "--window", "%W", "400", "300", "click", "3"}));
+                               },
+                               2, "vemra: lost the connection to the X server on :", true},
+                      // Signals that end a program from outside, besides Ctrl-C, kill and a closed terminal.
+                      GoneCase{"Quit", [](WindowSession& s) { ASSERT_EQ(kill(s.program->pid(), SIGQUIT), 0); },
+                               128 + SIGQUIT, nullptr},
+                      GoneCase{"User1", [](WindowSession& s) { ASSERT_EQ(kill(s.program->pid(), SIGUSR1), 0); },
+                               128 + SIGUSR1, nullptr},
+                      GoneCase{"Alarm", [](WindowSession& s) { ASSERT_EQ(kill(s.program->pid(), SIGALRM), 0); },
+                               128 + SIGALRM, nullptr}),
     testing_support::CaseName{});
 
 }  // namespace

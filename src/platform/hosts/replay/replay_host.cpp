@@ -4,9 +4,20 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/log_file.hpp"
 #include "platform/pc.hpp"
 
 namespace pc::replay {
+namespace {
+
+bool write_text(const std::string& path, const std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && written;
+}
+
+}  // namespace
 
 ReplayHost::ReplayHost(std::unique_ptr<std::istream> script, Options options)
     : script_(script != nullptr ? std::move(script) : std::make_unique<std::istringstream>()),
@@ -14,6 +25,10 @@ ReplayHost::ReplayHost(std::unique_ptr<std::istream> script, Options options)
       options_(std::move(options)),
       pixels_(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT, 0) {
     if (!options_.tones_path.empty()) tone_log_ = std::fopen(options_.tones_path.c_str(), "w");
+    if (!options_.log_path.empty()) {
+        log_ = std::make_unique<LogFile>();
+        if (!log_->open(options_.log_path, log_error_)) log_.reset();
+    }
 }
 
 ReplayHost::~ReplayHost() {
@@ -25,6 +40,7 @@ void ReplayHost::set_mode(ScreenKind kind) { screen_ = kind; }
 // Captures show what the program had shown when it reached them, not the machine's
 // framebuffer of the moment.
 void ReplayHost::present(const Frame& frame) {
+    if (frame.text_changed) text_.assign(frame.text.begin(), frame.text.end());
     if (frame.pixels == nullptr || !frame.pixels_changed) return;
     std::copy_n(frame.pixels, pixels_.size(), pixels_.begin());
     rgb_ = frame.rgb;
@@ -81,14 +97,17 @@ bool ReplayHost::take_captures() {
     bool any = false;
     while (step_is(Step::Kind::Capture)) {
         const std::string path = options_.capture_dir + "/" + next_->name + ".png";
+        const std::string text_path = options_.text_dir.empty() ? "" : options_.text_dir + "/" + next_->name + ".txt";
         next_.reset();
+        if (!text_path.empty() && !write_text(text_path, text_lines(text_)) && !options_.quiet)
+            std::fprintf(stderr, "vemra-replay: cannot write %s\n", text_path.c_str());
         Frame f;
         f.pixels = pixels_.data();
         f.rgb = rgb_;
         if (write_frame_png(path, f)) {
             ++captures_written_;
-        } else if (!options_.quiet) {
-            std::fprintf(stderr, "vemra-replay: cannot write %s\n", path.c_str());
+        } else {
+            stop(Stop::CaptureFailed, "cannot write " + path);  // a run without its picture has failed
         }
         any = true;
     }
@@ -159,7 +178,7 @@ int ReplayHost::read_key() {
 
 void ReplayHost::end_tone() {
     if (tone_hz_ <= 0.0) return;
-    const ToneRecord r{tone_hz_, clock_ - tone_start_};
+    const ToneRecord r{tone_hz_, static_cast<std::int32_t>(std::min<std::int64_t>(clock_ - tone_start_, INT32_MAX))};
     if (options_.keep_tones) tones_.push_back(r);
     if (tone_log_ != nullptr) {
         std::fprintf(tone_log_, "%.2f %d\n", r.hz, static_cast<int>(r.ms));
@@ -176,7 +195,17 @@ void ReplayHost::tone(double hz) {
     }
 }
 
-std::int32_t ReplayHost::millis() { return clock_++; }
+// The host's answer is 32 bits: it wraps, as the program's clock arithmetic expects.
+std::int32_t ReplayHost::millis() { return static_cast<std::int32_t>(static_cast<std::uint32_t>(clock_++)); }
+
+void ReplayHost::log_line(std::string_view line) {
+    if (log_ != nullptr && !log_->write(line)) {
+        if (!options_.quiet)
+            std::fprintf(stderr, "vemra-replay: cannot write the log %s: %s\n", options_.log_path.c_str(),
+                         log_->error().c_str());
+        log_.reset();
+    }
+}
 
 int ReplayHost::quit_request() { return stop_ == Stop::None ? -1 : 2; }
 

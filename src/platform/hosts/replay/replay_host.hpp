@@ -16,11 +16,17 @@
 #include "platform/host.hpp"
 #include "platform/hosts/replay/script_reader.hpp"
 
+namespace pc {
+class LogFile;
+}
+
 namespace pc::replay {
 
 struct Options {
     std::string capture_dir = ".";
     std::string tones_path;           // empty: no tone log
+    std::string text_dir;             // empty: no text beside the captures; else NAME.txt there
+    std::string log_path;             // empty: no session log; else appended to
     std::string script_name = "script";  // names the script in messages
     bool keep_tones = true;           // also keep every tone for tones(); vemra-replay only logs them
     bool quiet = false;               // no message on standard error when the run stops
@@ -30,12 +36,17 @@ struct Options {
 // capture is written when it is reached, a tone is logged when it ends. A line the reader
 // cannot read stops the run there, after every step before it has run: the host reports
 // "line N: ..." and asks to end with status 2, as it does when the script runs out while
-// the program waits for input.
+// the program waits for input, and when a capture cannot be written ("cannot write ...").
 class ReplayHost final : public Host {
 public:
     // script may be null: an empty script.
     ReplayHost(std::unique_ptr<std::istream> script, Options options);
     ~ReplayHost() override;
+    ReplayHost(const ReplayHost&) = delete;
+    ReplayHost& operator=(const ReplayHost&) = delete;
+
+    // Why the session log could not be opened; empty when it was, or none was asked for.
+    const std::string& log_error() const { return log_error_; }
 
     void set_mode(ScreenKind kind) override;
     void present(const Frame& frame) override;
@@ -47,8 +58,9 @@ public:
     std::int32_t millis() override;
     int quit_request() override;
     void quit(int status) override;
+    void log_line(std::string_view line) override;
 
-    enum class Stop { None, ScriptRanOut, BadLine };
+    enum class Stop { None, ScriptRanOut, BadLine, CaptureFailed };
     // Why the run is stopping, and the line reported on standard error.
     Stop stopped() const { return stop_; }
     const std::string& stop_message() const { return stop_message_; }
@@ -63,6 +75,8 @@ public:
         std::int32_t ms;
     };
     const std::vector<ToneRecord>& tones() const { return tones_; }
+    // The text of the frame last presented.
+    const std::vector<TextRun>& text() const { return text_; }
 
 private:
     bool peek();  // reads the next step into next_; false if there is none
@@ -81,9 +95,9 @@ private:
     bool held_reported_ = false;
     bool unseen_ = false;  // a mouse change no mouse read has reported yet
     std::deque<int> keys_;
-    std::int32_t clock_ = 0;
+    std::int64_t clock_ = 0;  // runs on past the 2^31 ms that millis() wraps at
     double tone_hz_ = 0.0;
-    std::int32_t tone_start_ = 0;
+    std::int64_t tone_start_ = 0;
     std::vector<ToneRecord> tones_;
     std::FILE* tone_log_ = nullptr;
     std::size_t captures_written_ = 0;
@@ -93,6 +107,9 @@ private:
     // The frame last presented: what a capture shows.
     std::vector<std::uint8_t> pixels_;
     std::array<std::uint32_t, 16> rgb_{};
+    std::vector<TextRun> text_;
+    std::unique_ptr<LogFile> log_;
+    std::string log_error_;
 };
 
 // Writes a frame as an RGB PNG, palette applied, no cursor. False on failure.

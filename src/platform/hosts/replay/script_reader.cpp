@@ -84,11 +84,24 @@ const char* parse_line(std::string line, std::deque<Step>& out) {
 
 }  // namespace
 
+// The longest script line read; a longer one is refused before more of it is read (a
+// script from /dev/zero would otherwise fill the memory with its first line).
+constexpr std::streamsize kMaxLine = 4096;
+
 bool ScriptReader::next(Step& step) {
-    std::string line;
+    char buf[kMaxLine + 1];
     while (pending_.empty()) {
-        if (!error_.empty() || !std::getline(in_, line)) return false;
+        if (!error_.empty()) return false;
+        in_.getline(buf, sizeof buf);
+        const std::streamsize got = in_.gcount();
+        if (in_.fail() && got < kMaxLine) return false;  // the end of the script
         ++line_;
+        if (in_.fail()) {
+            error_ = "line " + std::to_string(line_) + ": longer than " + std::to_string(kMaxLine) + " characters";
+            return false;
+        }
+        // The newline counts in gcount, unless the script ended without one.
+        const std::string line(buf, static_cast<std::size_t>(in_.eof() ? got : got - 1));
         if (const char* why = parse_line(line, pending_)) {
             error_ = "line " + std::to_string(line_) + ": " + why;
             return false;

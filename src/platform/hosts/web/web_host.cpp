@@ -4,45 +4,60 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "dom_keys.hpp"
 #include "platform/host_core.hpp"
 
-// The page's side. Module is this instance of the program: the page gives it its canvas
-// and the onFrame and onTone hooks, and marks it stopped when it starts another.
+// The page's side. Module is this instance of the program: the page gives it its canvas,
+// its files and the onFrame and onTone hooks, and marks it stopped when it starts another.
+// What the page and the module share is named in quotes, which the JS minifier keeps;
+// the module's own properties it may rename.
 
 // The frame as RGBA bytes onto the canvas, whose own size is the screen's.
 EM_JS(void, vemra_js_show, (const std::uint8_t* rgba, int width, int height), {
     if (!Module.vemraImage) {
-        Module.vemraContext = Module.canvas.getContext("2d", {alpha : false});
+        Module.vemraContext = Module["canvas"].getContext("2d", {alpha : false});
         Module.vemraImage = Module.vemraContext.createImageData(width, height);
     }
     Module.vemraImage.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
     Module.vemraContext.putImageData(Module.vemraImage, 0, 0);
-    if (Module.onFrame) Module.onFrame();
+    if (Module["onFrame"]) Module["onFrame"]();
 });
 
 // The browser's own pointer stands for the driver's cursor.
-EM_JS(void, vemra_js_cursor, (int visible), { Module.canvas.style.cursor = visible ? "default" : "none"; });
+EM_JS(void, vemra_js_cursor, (int visible), { Module["canvas"].style.cursor = visible ? "default" : "none"; });
 
 // The text screen: nothing drawn on the canvas, the pointer an ordinary one.
 EM_JS(void, vemra_js_blank, (), {
-    const ctx = Module.canvas.getContext("2d", {alpha : false});
+    const canvas = Module["canvas"];
+    const ctx = canvas.getContext("2d", {alpha : false});
     ctx.fillStyle = "#000";
-    ctx.fillRect(0, 0, Module.canvas.width, Module.canvas.height);
-    Module.canvas.style.cursor = "";
+    ctx.fillRect(0, 0, canvas.width, canvas.height);
+    canvas.style.cursor = "";
+});
+
+// The screen's text, one run a line as text_lines() writes them, for the page to lay
+// over the canvas; and a line of the session's log.
+EM_JS(void, vemra_js_text, (const char* lines), {
+    if (Module["onText"]) Module["onText"](UTF8ToString(lines));
+});
+EM_JS(void, vemra_js_log, (const char* line), {
+    if (Module["onLog"]) Module["onLog"](UTF8ToString(line));
 });
 
 EM_JS(void, vemra_js_tone, (double hz), {
-    if (Module.onTone) Module.onTone(hz);
+    if (Module["onTone"]) Module["onTone"](hz);
 });
 
 // Where the canvas stands in the page, for positions of events outside it.
 EM_JS(void, vemra_js_canvas_rect, (double* out), {
-    const r = Module.canvas.getBoundingClientRect();
+    const r = Module["canvas"].getBoundingClientRect();
     HEAPF64[out >> 3] = r.left;
     HEAPF64[(out >> 3) + 1] = r.top;
     HEAPF64[(out >> 3) + 2] = r.width;
@@ -53,14 +68,27 @@ EM_JS(void, vemra_js_canvas_rect, (double* out), {
 // page has replaced by a new one is never resumed.
 EM_ASYNC_JS(void, vemra_js_wait, (int ms), {
     const never = () => new Promise(() => {});
-    if (Module.vemraStopped) await never();
+    if (Module["vemraStopped"]) await never();
     await new Promise(resolve => {
         Module.vemraWake = resolve;
         Module.vemraTimer = setTimeout(resolve, ms);
     });
     clearTimeout(Module.vemraTimer);
     Module.vemraWake = null;
-    if (Module.vemraStopped) await never();
+    if (Module["vemraStopped"]) await never();
+});
+
+// The files the page gave the program, by name, as byte arrays: whether there is one of
+// this name, and up to n of its bytes from offset on into out (how many).
+EM_JS(int, vemra_js_has_file, (const char* name), {
+    const files = Module["files"];
+    return files && files[UTF8ToString(name)] instanceof Uint8Array ? 1 : 0;
+});
+
+EM_JS(int, vemra_js_read_file, (const char* name, double offset, char* out, int n), {
+    const part = Module["files"][UTF8ToString(name)].subarray(offset, offset + n);
+    HEAPU8.set(part, out);
+    return part.length;
 });
 
 EM_JS(void, vemra_js_wake, (), {
@@ -71,6 +99,33 @@ namespace pc::web {
 namespace {
 
 constexpr const char* kCanvas = "#screen";
+
+// A file the page gave, read a block at a time as the program asks for it: the page keeps
+// the bytes, which may be many more than the module's memory holds.
+struct PageFile {
+    std::string name;
+    double offset = 0;
+
+    static ssize_t read(void* self, char* out, std::size_t n) {
+        auto& f = *static_cast<PageFile*>(self);
+        const int got = vemra_js_read_file(f.name.c_str(), f.offset, out, static_cast<int>(std::min<std::size_t>(n, INT_MAX)));
+        f.offset += got;
+        return got;
+    }
+
+    static int close(void* self) {
+        delete static_cast<PageFile*>(self);
+        return 0;
+    }
+
+    static std::FILE* open(const char* name) {
+        if (vemra_js_has_file(name) == 0) return nullptr;
+        auto* f = new PageFile{name};
+        std::FILE* file = fopencookie(f, "rb", {&PageFile::read, nullptr, nullptr, &PageFile::close});
+        if (file == nullptr) delete f;
+        return file;
+    }
+};
 
 // DOM button numbers to the mouse's buttons.
 bool dom_button(unsigned short dom, Button& out) {
@@ -103,6 +158,7 @@ public:
     }
 
     void present(const Frame& frame) override {
+        if (frame.text_changed) vemra_js_text(text_lines(frame.text).c_str());
         if (!graphics_ || frame.pixels == nullptr) return;
         if (!frame.pixels_changed) {  // only the pointer moved: the browser's own to show
             show_cursor(frame.cursor_visible);
@@ -120,6 +176,8 @@ public:
         show_cursor(frame.cursor_visible);
     }
 
+    void log_line(std::string_view line) override { vemra_js_log(std::string(line).c_str()); }
+
     // A page cannot move the person's pointer: the driver's position moves, and the
     // pointer takes over again at its next movement.
     void warp_mouse(int x, int y) override { pointer_at(x, y); }
@@ -131,6 +189,9 @@ public:
         last_millis_ = emscripten_get_now();
         return static_cast<std::int32_t>(static_cast<std::int64_t>(last_millis_ - start_));
     }
+
+    // The page has no file system: its one file is the one it was given.
+    std::FILE* open_own_file(const char* name) override { return PageFile::open(name); }
 
     // The page has no close button of its own: the program ends only its own way, and no
     // quit is ever requested.

@@ -4,11 +4,14 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/host_core.hpp"
+#include "platform/log_file.hpp"
 #include "sdl_keys.hpp"
 #include "speaker.hpp"
 #include "vemra_version.hpp"
@@ -38,6 +41,9 @@ public:
         // Ctrl-C and kill keep their usual meaning (the platform restores the terminal on
         // them); only the window's close button is a request to end normally.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // A write to a display connection that has gone must fail for Xlib to report the
+        // loss (status 2, the terminal restored) rather than end the program unannounced.
+        std::signal(SIGPIPE, SIG_IGN);
         SDL_SetHint(SDL_HINT_APP_NAME, "vemra");
         SDL_Init(0);
         start_ = SDL_GetTicks64();
@@ -59,7 +65,18 @@ public:
     }
 
     void present(const Frame& frame) override {
+        if (frame.text_changed) text_.assign(frame.text.begin(), frame.text.end());
         if (!view_.take(frame)) no_window(SDL_GetError());
+    }
+
+    void log_line(std::string_view line) override {
+        if (log_.is_open() && !log_.write(line))
+            std::fprintf(stderr, "vemra: cannot write the log %s: %s\n", log_path_.c_str(), log_.error().c_str());
+    }
+
+    void keep_log(LogFile log, const std::string& path) {
+        log_ = std::move(log);
+        log_path_ = path;
     }
 
     std::int32_t millis() override {
@@ -171,9 +188,15 @@ private:
             }
             break;
         }
-        case SDL_KEYDOWN:
-            key(key_press(e.key.keysym));
+        case SDL_KEYDOWN: {
+            const KeyPress press = key_press(e.key.keysym);
+            if (copy_shortcut(press)) {
+                copy_text();
+            } else {
+                key(press);
+            }
             break;
+        }
         case SDL_TEXTINPUT:
             text(e.text.text);
             break;
@@ -184,6 +207,13 @@ private:
         default:
             break;
         }
+    }
+
+    // The clipboard is the display's: it outlives the copy while the window is open.
+    void copy_text() {
+        if (!video_) return;
+        const std::string text = clipboard_text(text_);
+        SDL_SetClipboardText(text.c_str());
     }
 
     void shut_down() {
@@ -197,6 +227,9 @@ private:
 
     Speaker speaker_;
     WindowView view_;
+    std::vector<TextRun> text_;  // as last shown
+    LogFile log_;
+    std::string log_path_;
     bool video_ = false;
     bool done_ = false;
     Uint64 start_ = 0;
@@ -204,9 +237,21 @@ private:
 
 }  // namespace
 
-void install() {
+namespace {
+WindowHost& the_host() {
     static WindowHost host;
-    set_host(&host);
+    return host;
+}
+}  // namespace
+
+void install() { set_host(&the_host()); }
+
+bool install(const Options& options, std::string& error) {
+    LogFile log;
+    if (!options.log_path.empty() && !log.open(options.log_path, error)) return false;
+    the_host().keep_log(std::move(log), options.log_path);
+    set_host(&the_host());
+    return true;
 }
 
 }  // namespace pc::window

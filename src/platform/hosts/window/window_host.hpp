@@ -2,11 +2,21 @@
 // the person's mouse and keyboard, and the speaker through SDL audio.
 #pragma once
 
+#include <string>
+
 namespace pc::window {
+
+struct Options {
+    std::string log_path;  // the session's log is appended to this file; empty: no log
+};
 
 // Creates the window host and makes it the platform's host. The window itself opens
 // when the program switches to the graphics screen; with no display to open it on,
-// the program ends there with a one-line message and status 2.
+// the program ends there with a one-line message and status 2. Ctrl+C and Ctrl+Insert
+// in the window copy the screen's text to the clipboard.
 void install();
+// The same, with the log file opened first: false, with the reason in error and nothing
+// else done, when it cannot be.
+bool install(const Options& options, std::string& error);
 
 }  // namespace pc::window

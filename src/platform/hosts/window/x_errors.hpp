@@ -5,8 +5,9 @@ struct SDL_Window;
 
 namespace pc::window {
 
-// With SDL's X11 driver: if the X server goes away, or the window is destroyed from
-// outside, the program ends at once with one line on standard error and status 2.
+// With SDL's X11 driver: if the X server goes away, the connection to it is lost (xkill),
+// or the window is destroyed from outside, the program ends at once with one line on
+// standard error that says which, and status 2.
 // Xlib allows no return from a lost connection, so this ends through exit(), which runs
 // the end handlers the machine registered (the terminal gets its colours back). Call
 // before SDL's video comes up: SDL chains its own handler to these and puts them back
