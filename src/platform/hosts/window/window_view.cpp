@@ -40,7 +40,7 @@ bool WindowView::open(const char* title) {
     // One whole scale keeps the menu within reach.
     SDL_SetWindowMinimumSize(window_, SCREEN_WIDTH, SCREEN_HEIGHT);
     watch_window(window_);
-    // The cursor is set as the first frame says, just before that frame is shown: SDL's
+    // The cursor is set as the first frame says, once that frame is in the window: SDL's
     // own (shown) needs no request if the frame wants it too.
     cursor_shown_ = -1;
     mapped_ = false;
@@ -100,10 +100,11 @@ bool WindowView::show_waiting_frame() {
     if (!frame_waiting_ || window_ == nullptr) return true;
     const double now = seconds();
     if (shown_any_ && now - last_present_ < frame_interval_) return true;
-    // The cursor first: a window about to be shown comes up with the cursor its first
-    // frame asks for.
-    show_cursor(frame_cursor_);
     if (!paint()) return false;
+    // The cursor after the picture: hiding it costs the X cursor library a look through
+    // the cursor themes, which must not hold up the first frame (the program hides the
+    // cursor while it draws its first screen, and shows it again right after).
+    show_cursor(frame_cursor_);
     shown_any_ = true;
     last_present_ = now;
     frame_waiting_ = false;
