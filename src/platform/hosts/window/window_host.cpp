@@ -45,10 +45,10 @@ public:
         // loss (status 2, the terminal restored) rather than end the program unannounced.
         std::signal(SIGPIPE, SIG_IGN);
         SDL_SetHint(SDL_HINT_APP_NAME, "vemra");
-        SDL_Init(0);
+        // No SDL_Init(0): it costs about a millisecond in front of the first frame, and
+        // each subsystem is initialised when first needed (video with the window, audio
+        // with the first tone).
         start_ = SDL_GetTicks64();
-        // The speaker opens when first needed (the first idle wait or the first tone),
-        // not in front of the first frame.
     }
     // Reached only when the process ends without quit(): a lost display ends it from
     // inside Xlib. The window is left to the system then, since taking it down would
@@ -142,7 +142,7 @@ private:
     // The program is polling in a loop and nothing has changed: wait for the next event
     // instead of spinning, but not past the moment a held-back frame may be shown.
     void wait_for_events(int ms) override {
-        speaker_.rest();  // opened at the first of these, let go after a quiet spell
+        speaker_.rest();  // let go after a quiet spell
         ms = view_.wait_bound_ms(ms);
         if (ms == 0) return;
         if (!view_.is_open() || !video_) {
