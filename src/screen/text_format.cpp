@@ -184,12 +184,10 @@ std::size_t fixed_chars_exact(char* out, double v, int precision) {
 
 std::size_t fixed_chars(char* out, double v, int precision) {
     if (!std::isfinite(v)) return non_finite_chars(out, v);
-#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
-    const auto result = std::to_chars(out, out + FIXED_MAX_CHARS, v, std::chars_format::fixed, precision);
-    return static_cast<std::size_t>(result.ptr - out);
-#else
+    // Not std::to_chars: its tables for every double make a sixth of the window
+    // program's code, resident from the first screen on, and the expansion is as quick
+    // for the few digits the screens show.
     return fixed_chars_exact(out, v, precision);
-#endif
 }
 
 void format_line(char* out, std::size_t size, const char* format, std::va_list args) {

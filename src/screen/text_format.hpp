@@ -15,12 +15,10 @@ inline constexpr std::size_t FIXED_MAX_CHARS = 1 + 309 + 1 + FIXED_MAX_PRECISION
 // v as printf's "%.*f" writes it, correctly rounded from the double's exact value (ties
 // to even), "inf", "-inf", "nan" and "-nan" (a NaN with its sign bit) for the others:
 // into out, which holds FIXED_MAX_CHARS, without a NUL; returns the length. Precision
-// 0 to FIXED_MAX_PRECISION. std::to_chars where the library has it for doubles, else
-// fixed_chars_exact.
+// 0 to FIXED_MAX_PRECISION. Through fixed_chars_exact.
 std::size_t fixed_chars(char* out, double v, int precision);
 
-// The same from an exact expansion of the double in big integers: for a library without
-// floating-point std::to_chars, such as emscripten's.
+// The same for finite values, from an exact expansion of the double in big integers.
 std::size_t fixed_chars_exact(char* out, double v, int precision);
 
 // snprintf into out[0 .. size - 1] for the directives the program uses: % with an
