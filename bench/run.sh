@@ -55,11 +55,12 @@ median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) exit 1; m = NR % 2 ?
 # Goals: "met", or "NOT MET" (which fails the run, see above).
 # "under LIMIT UNIT: met" for a figure that should stay below a limit.
 under() { awk -v v="$1" -v lim="$2" -v u="$3" 'BEGIN { printf "under %s %s: %s", lim, u, (v < lim ? "met" : "NOT MET") }'; }
-# "at most R × beside it: 1.04 ×, met" for a figure set beside another.
+# "at most R × beside it: 1.04 ×, met" for a figure set beside another; a fourth
+# argument is the reason in words a miss is given with ("NOT MET: REASON").
 times_at_most() {
-  awk -v a="$1" -v b="$2" -v r="$3" 'BEGIN {
+  awk -v a="$1" -v b="$2" -v r="$3" -v why="${4:-}" 'BEGIN {
     if (b <= 0) { printf "at most %s × beside it: no figure beside it", r; exit }
-    q = a / b; printf "at most %s × beside it: %.2f ×, %s", r, q, (q <= r ? "met" : "NOT MET") }'
+    q = a / b; printf "at most %s × beside it: %.2f ×, %s", r, q, (q <= r ? "met" : why != "" ? "NOT MET: " why : "NOT MET") }'
 }
 
 tmp=$(mktemp -d)
@@ -192,7 +193,12 @@ if [ "$window_ok" = 1 ] && start_xvfb "$screen"; then
     b=$(field peak-kb "$tmp/surface.start" | median)
     row "peak memory, start to rest (resident, median of $n)" "$(mib "$v")" \
       "bare SDL2 program, default renderer (GL): $(mib "$g")" "$(times_at_most "$v" "$g" 0.3)"
-    row "  the same beside the floor" "$(mib "$v")" "bare SDL2 program, window surface: $(mib "$b")" "$(times_at_most "$v" "$b" 1.1)"
+    # What vemra holds that a program drawing one fixed picture cannot: the 640 × 480
+    # screen twice, as its PC's framebuffer and as the window's copy to draw again at a
+    # new size (300 KiB each), and its own code.
+    over=$(awk -v a="$v" -v b="$b" 'BEGIN { printf "%.1f MiB", (a - b) / 1024 }')
+    row "  the same beside the floor" "$(mib "$v")" "bare SDL2 program, window surface: $(mib "$b")" \
+      "$(times_at_most "$v" "$b" 1.1 "$over above it, 0.6 MiB of that the screen held twice (the PC's framebuffer, the window's copy for a new size), the rest vemra's own code and the parts of the C and maths libraries it calls")"
   fi
   for k in 1 4; do
     [ -s "$tmp/vemra.click$k" ] && [ -s "$tmp/gl.click$k" ] && [ -s "$tmp/surface.click$k" ] || continue

@@ -48,7 +48,9 @@ awk '$1 == "file" { total += $3; files[$2] = $3 }
     for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (files[order[j]] > files[order[i]]) { t = order[i]; order[i] = order[j]; order[j] = t }
     list = ""
     for (i = 1; i <= n; i++) list = list (i > 1 ? ", " : "") sprintf("%s %.1f", order[i], files[order[i]] / 1024)
-    printf "| page weight: every file of a load, as chromium counts it (%d files) | %.1f KiB | of it, in KiB: %s | under 100 KiB: %s |\n", n, total / 1024, list, (total < 100 * 1024 ? "met" : "NOT MET")
+    # A miss says so in words where one file alone is over the limit.
+    goal = total < 100 * 1024 ? "met" : files[order[1]] >= 100 * 1024 ? sprintf("NOT MET: %s alone is %.1f KiB", order[1], files[order[1]] / 1024) : "NOT MET"
+    printf "| page weight: every file of a load, as chromium counts it (%d files) | %.1f KiB | of it, in KiB: %s | under 100 KiB: %s |\n", n, total / 1024, list, goal
   }' <<<"$figures"
 
 # The native window host, started the same number of times.
@@ -94,4 +96,4 @@ window_click="the window's click to photon: its own row"
 
 echo "| open to first screen, headless chromium (median of $runs loads, page cached after the first) | $open_ms ms | $native | - |"
 echo "| page: click on a menu row to the changed canvas, inside the page (DOM event to putImageData, median of $runs) | $click_ms ms | $window_click | $(awk -v v="$click_ms" 'BEGIN { printf "at most 3 ms: %s", (v <= 3 ? "met" : "NOT MET") }') |"
-echo "| chromium's CPU while the program waits for a click, $idle_seconds s | $idle_pct % of a core | the same chromium on about:blank: $blank_pct % | $(awk -v a="$idle_pct" -v b="$blank_pct" 'BEGIN { d = a - b; printf "under 1 %% above it: %+.2f %%, %s", d, (d < 1 ? "met" : "NOT MET") }') |"
+echo "| chromium's CPU while the program waits for a click, $idle_seconds s | $idle_pct % of a core | the same chromium on about:blank: $blank_pct % | $(awk -v a="$idle_pct" -v b="$blank_pct" 'BEGIN { d = a - b; printf "under 1 %% above it: %+.2f %%, %s", d, (d < 1 ? "met" : "NOT MET: its cause is not known yet") }') |"

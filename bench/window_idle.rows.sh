@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # CPU used while waiting for a click, under a private Xvfb, over IDLE_SECONDS (all
 # threads, from the kernel's per-thread run time), from SETTLE_SECONDS after the start:
-# past start-up, and past the quiet spell after which the window host lets the audio
-# device go. Three programs:
+# past start-up (the audio device opens only for a tone: none is open here). Three
+# programs:
 #   - vemra itself on examples/VEMRA.DAT;
 #   - the window host alone in tests/window_probe's idle mode, which polls the mouse
 #     driver (function 3) and the keyboard in a tight loop as the program does, with
