@@ -198,7 +198,7 @@ if [ "$window_ok" = 1 ] && start_xvfb "$screen"; then
     # new size (300 KiB each), and its own code.
     over=$(awk -v a="$v" -v b="$b" 'BEGIN { printf "%.1f MiB", (a - b) / 1024 }')
     row "  the same beside the floor" "$(mib "$v")" "bare SDL2 program, window surface: $(mib "$b")" \
-      "$(times_at_most "$v" "$b" 1.1 "$over above it, 0.6 MiB of that the screen held twice (the PC's framebuffer, the window's copy for a new size), the rest vemra's own code and the parts of the C and maths libraries it calls")"
+      "$(times_at_most "$v" "$b" 1.1 "vemra is $over above it, 0.6 MiB of that the screen held twice (the PC's framebuffer, the window's copy for a new size), the rest vemra's own code and the parts of the C and maths libraries it calls")"
   fi
   for k in 1 4; do
     [ -s "$tmp/vemra.click$k" ] && [ -s "$tmp/gl.click$k" ] && [ -s "$tmp/surface.click$k" ] || continue
