@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "control/program.hpp"
 #include "geometry/points.hpp"
 #include "interaction/pick.hpp"
 #include "platform/machine.hpp"
@@ -64,15 +63,7 @@ TEST(CommandLoop, PanelTogglesWithoutARedrawAndLeftClicksRedraw) {
                                               e2e::menu_click(5) + "capture snap\nkey esc\n")
                                                  .c_str()),
                      options);
-    pc::set_host(&host);
-    int status = -1;
-    try {
-        vemra::program_main();
-    } catch (const ThrowingReplayHost::ProgramExit& e) {
-        status = e.status;
-    }
-    pc::set_host(nullptr);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(testing_support::run_program(host), 0);
 
     struct Expect {
         const char* capture;

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "control/program.hpp"
 #include "platform/host.hpp"
 #include "scenario.hpp"
 #include "support/machine_fixture.hpp"
@@ -87,15 +86,7 @@ TEST(PresentedDamage, CoversEveryPixelThatChangedOverAWholeSession) {
 
     testing_support::reset_program();
     MirrorHost host(testing_support::script(script.c_str()));
-    pc::set_host(&host);
-    int status = -1;
-    try {
-        vemra::program_main();
-    } catch (const ThrowingReplayHost::ProgramExit& e) {
-        status = e.status;
-    }
-    pc::set_host(nullptr);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(testing_support::run_program(host), 0);
     EXPECT_EQ(host.missed, 0) << "pixels changed outside the rectangles named, first at " << host.first_missed;
     // Not a session of whole screens only: most frames name a part of it.
     EXPECT_GT(host.partial, 20) << host.frames << " frames, " << host.whole << " of the whole screen";

@@ -13,7 +13,6 @@
 #include <thread>
 #include <utility>
 
-#include "control/program.hpp"
 #include "geometry/points.hpp"
 #include "interaction/pick.hpp"
 #include "platform/machine.hpp"
@@ -114,15 +113,7 @@ TEST(ReplayClicks, ThePanelStoresWhereThePointerIsNotAClickNobodyRead) {
     pc::replay::Options options;
     options.capture_dir = dir.path().string();
     WarpWatch host(testing_support::script(c.script().c_str()), options);
-    pc::set_host(&host);
-    int status = -1;
-    try {
-        vemra::program_main();
-    } catch (const testing_support::ThrowingReplayHost::ProgramExit& e) {
-        status = e.status;
-    }
-    pc::set_host(nullptr);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(testing_support::run_program(host), 0);
     EXPECT_TRUE(host.inner().script_finished());
     ASSERT_FALSE(host.warps.empty());
     EXPECT_EQ(host.warps.back(), std::make_pair(c.pointer_x, c.pointer_y));

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "control/program.hpp"
 #include "geometry/points.hpp"
 #include "interaction/commands.hpp"
 #include "interaction/menu.hpp"
@@ -11,6 +12,7 @@
 #include "screen/display.hpp"
 #include "screen/draw.hpp"
 #include "screen/plot.hpp"
+#include "support/machine_fixture.hpp"
 
 namespace testing_support {
 
@@ -36,6 +38,18 @@ void reset_program() {
     vemra::last_label_colour = 2;
     vemra::circle_centre_x = vemra::circle_centre_y = vemra::circle_radius = 0.0;
     vemra::text_buf.fill('\0');
+}
+
+int run_program(pc::Host& host) {
+    pc::set_host(&host);
+    int status = -1;
+    try {
+        vemra::program_main();
+    } catch (const ThrowingReplayHost::ProgramExit& e) {
+        status = e.status;
+    }
+    pc::set_host(nullptr);
+    return status;
 }
 
 }  // namespace testing_support

@@ -3,8 +3,16 @@
 // targets run many sessions in one process.
 #pragma once
 
+namespace pc {
+class Host;
+}
+
 namespace testing_support {
 
 void reset_program();
+
+// The whole program on `host` (a ThrowingReplayHost, or a host made from one), from its
+// start to its end: the status it ended with, -1 if it returned without ending.
+int run_program(pc::Host& host);
 
 }  // namespace testing_support
