@@ -260,7 +260,7 @@ private:
     static EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void* self) {
         auto& h = *static_cast<WebHost*>(self);
         const KeyPress press{e->key, e->ctrlKey != 0, e->altKey != 0, e->metaKey != 0};
-        if (!h.key(press)) return EM_FALSE;
+        if (browser_selection_key(press) || !h.key(press)) return EM_FALSE;
         vemra_js_wake();
         return page_keeps_key(press) ? EM_TRUE : EM_FALSE;
     }
