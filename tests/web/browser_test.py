@@ -683,12 +683,16 @@ def main():
             print("normal load: no error, warning or failed request")
 
         # The canvas: its own size the screen's, shown at a whole-number scale, the
-        # browser's pointer shown while the program waits for a click.
+        # browser's pointer shown while the program waits for a click; nothing of the
+        # page beyond the window's width.
         size = b.eval("(() => { const c = document.getElementById('screen'); const r = c.getBoundingClientRect();"
                       " return [c.width, c.height, r.width, r.height, getComputedStyle(c).imageRendering,"
-                      " c.parentNode.style.cursor]; })()")
+                      " c.parentNode.style.cursor, document.documentElement.scrollWidth,"
+                      " document.documentElement.clientWidth]; })()")
         print("canvas", size)
-        cw, ch, rw, rh, rendering, cursor = size
+        cw, ch, rw, rh, rendering, cursor, wide, inner = size
+        if wide > inner:
+            run.failures.append("the page is %d wide in a window %d wide" % (wide, inner))
         scale = rw / W
         if (cw, ch) != (W, H) or scale != int(scale) or rh != H * scale or scale < 1:
             run.failures.append("canvas %dx%d shown at %sx%s" % (cw, ch, rw, rh))
