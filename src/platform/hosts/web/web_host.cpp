@@ -15,7 +15,8 @@
 #include "platform/host_core.hpp"
 
 // The page's side. Module is this instance of the program: the page gives it its canvas,
-// its files and the onFrame and onTone hooks, and marks it stopped when it starts another.
+// its files and the onFrame, onTone, onText and onLog hooks, and marks it stopped when it
+// starts another.
 // What the page and the module share is named in quotes, which the JS minifier keeps;
 // the module's own properties it may rename.
 
@@ -30,8 +31,9 @@ EM_JS(void, vemra_js_show, (const std::uint8_t* rgba, int width, int height), {
     if (Module["onFrame"]) Module["onFrame"]();
 });
 
-// The browser's own pointer stands for the driver's cursor.
-EM_JS(void, vemra_js_cursor, (int visible), { Module["canvas"].style.cursor = visible ? "default" : "none"; });
+// The browser's own pointer stands for the driver's cursor, over the canvas and the text
+// laid over it, which stand together in the canvas's parent.
+EM_JS(void, vemra_js_cursor, (int visible), { Module["canvas"].parentNode.style.cursor = visible ? "default" : "none"; });
 
 // The text screen: nothing drawn on the canvas, the pointer an ordinary one.
 EM_JS(void, vemra_js_blank, (), {
@@ -39,7 +41,7 @@ EM_JS(void, vemra_js_blank, (), {
     const ctx = canvas.getContext("2d", {alpha : false});
     ctx.fillStyle = "#000";
     ctx.fillRect(0, 0, canvas.width, canvas.height);
-    canvas.style.cursor = "";
+    canvas.parentNode.style.cursor = "";
 });
 
 // The screen's text, one run a line as text_lines() writes them, for the page to lay
@@ -98,7 +100,8 @@ EM_JS(void, vemra_js_wake, (), {
 namespace pc::web {
 namespace {
 
-constexpr const char* kCanvas = "#screen";
+// The canvas and the page's text over it: presses on either are the mouse's.
+constexpr const char* kScreen = "#view";
 
 // A file the page gave, read a block at a time as the program asks for it: the page keeps
 // the bytes, which may be many more than the module's memory holds.
@@ -141,7 +144,7 @@ class WebHost final : public HostCore {
 public:
     WebHost() : start_(emscripten_get_now()) {
         rgba_.assign(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT * 4, 0);
-        emscripten_set_mousedown_callback(kCanvas, this, EM_TRUE, &WebHost::on_mouse_down);
+        emscripten_set_mousedown_callback(kScreen, this, EM_TRUE, &WebHost::on_mouse_down);
         // Releases and drags are followed past the canvas's edges, as a window's are.
         emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &WebHost::on_mouse_up);
         emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &WebHost::on_mouse_move);
@@ -237,7 +240,8 @@ private:
 
     static EM_BOOL on_mouse_down(int, const EmscriptenMouseEvent* e, void* self) {
         static_cast<WebHost*>(self)->button_change(*e, true);
-        return EM_TRUE;  // no text selection, no middle-button scrolling
+        // The left button also selects the text over the canvas; no middle-button scrolling.
+        return e->button == 0 ? EM_FALSE : EM_TRUE;
     }
 
     static EM_BOOL on_mouse_up(int, const EmscriptenMouseEvent* e, void* self) {
@@ -260,7 +264,7 @@ private:
     static EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void* self) {
         auto& h = *static_cast<WebHost*>(self);
         const KeyPress press{e->key, e->ctrlKey != 0, e->altKey != 0, e->metaKey != 0};
-        if (!h.key(press)) return EM_FALSE;
+        if (browser_selection_key(press) || !h.key(press)) return EM_FALSE;
         vemra_js_wake();
         return page_keeps_key(press) ? EM_TRUE : EM_FALSE;
     }
