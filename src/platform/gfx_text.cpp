@@ -16,12 +16,24 @@ namespace {
 
 // Byte b of spread_bits(v) is 1 where bit 7 - b of v is set: a glyph row in memory order.
 // The multiplier puts a copy of v at every ninth bit, so that bit 8b + 7 of the product is
-// bit 7 - b of v, and the copies never overlap; a multiply rather than a table of 2 KiB.
-constexpr std::uint64_t spread_bits(unsigned v) {
+// bit 7 - b of v, and the copies never overlap.
+constexpr std::uint64_t spread_bits_of(unsigned v) {
     return ((std::uint64_t{v & 0xFFu} * 0x8040201008040201u) >> 7) & 0x0101010101010101u;
 }
-static_assert(spread_bits(0x80) == 1 && spread_bits(0x01) == std::uint64_t{1} << 56 &&
-              spread_bits(0xFF) == 0x0101010101010101u && spread_bits(0xA5) == 0x0100010000010001u);
+static_assert(spread_bits_of(0x80) == 1 && spread_bits_of(0x01) == std::uint64_t{1} << 56 &&
+              spread_bits_of(0xFF) == 0x0101010101010101u && spread_bits_of(0xA5) == 0x0100010000010001u);
+
+#if VEMRA_SMALL_CODE
+constexpr std::uint64_t spread_bits(unsigned v) { return spread_bits_of(v); }
+#else
+// Looked up rather than worked out where speed counts for more than 2 KiB.
+constexpr std::array<std::uint64_t, 256> kSpreadBits = [] {
+    std::array<std::uint64_t, 256> t{};
+    for (unsigned v = 0; v < 256; ++v) t[v] = spread_bits_of(v);
+    return t;
+}();
+constexpr std::uint64_t spread_bits(unsigned v) { return kSpreadBits[v & 0xFFu]; }
+#endif
 static_assert(std::endian::native == std::endian::little, "glyph rows are spread for a little-endian machine");
 
 // The rows of a character the font has no glyph for: an empty cell.
