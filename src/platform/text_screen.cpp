@@ -13,6 +13,16 @@
 #include "text_layer.hpp"
 
 namespace pc {
+
+#if VEMRA_NO_TERMINAL
+// Standard output is no terminal here (the page shows it as lines beside its canvas):
+// no colours to set, none to give back.
+namespace detail {
+void reset_text_screen() {}
+void text_screen_clear(std::int32_t, std::int16_t) {}
+void text_screen_at_exit() {}
+}  // namespace detail
+#else
 namespace {
 
 bool text_painted = false;
@@ -93,6 +103,7 @@ void text_screen_at_exit() {
 }
 
 }  // namespace detail
+#endif
 
 void print_text(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
