@@ -25,7 +25,7 @@ TextRun piece(const TextRun& r, long first, long last) {
     p.x = r.x + static_cast<int>(first) * GLYPH_WIDTH;
     if (r.row != 0) p.col = r.col + static_cast<int>(first);
     const auto n = static_cast<std::size_t>(last - first + 1);
-    p.text = r.text.substr(static_cast<std::size_t>(first), n);
+    p.text.assign(r.text, static_cast<std::size_t>(first), n);
     p.crossed = r.crossed >> static_cast<std::size_t>(first);
     for (std::size_t i = n; i < p.crossed.size(); ++i) p.crossed.reset(i);
     return p;
