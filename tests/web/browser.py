@@ -189,10 +189,43 @@ class Browser:
         self.call("Input.dispatchKeyEvent", type="keyDown" if text else "rawKeyDown", text=text, **base)
         self.call("Input.dispatchKeyEvent", type="keyUp", **base)
 
-    def canvas_rgb(self):
-        """The canvas's pixels through toDataURL, as 640 * 480 RGB byte triples."""
+    def shortcut(self, letter, command):
+        """Ctrl with a letter, and the browser's editing command it stands for (selectAll,
+        copy), which a key sent over the protocol only carries out when it is named."""
+        base = dict(key=letter, code="Key" + letter.upper(), windowsVirtualKeyCode=ord(letter.upper()), modifiers=2)
+        self.call("Input.dispatchKeyEvent", type="rawKeyDown", commands=[command], **base)
+        self.call("Input.dispatchKeyEvent", type="keyUp", **base)
+
+    def allow_clipboard(self):
+        """The page may read and write the clipboard, and counts as focused for it."""
+        self.call("Browser.grantPermissions", permissions=["clipboardReadWrite", "clipboardSanitizedWrite"])
+        self.call("Emulation.setFocusEmulationEnabled", enabled=True)
+
+    def canvas_png(self):
+        """The canvas's pixels through toDataURL, as a PNG file's bytes."""
         url = self.eval("document.getElementById('screen').toDataURL('image/png')")
-        return decode_png_rgb(base64.b64decode(url.split(",", 1)[1]))
+        return base64.b64decode(url.split(",", 1)[1])
+
+    def canvas_rgb(self):
+        """The canvas's pixels as (width, height, RGB byte triples)."""
+        return decode_png_rgb(self.canvas_png())
+
+    def phone(self, width, height):
+        """A phone's viewport of this many CSS pixels, with a touch screen."""
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1, mobile=True)
+        self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
+
+    def touch(self, kind, x, y):
+        """A finger on screen pixel (x, y): kind is touchStart, touchMove or touchEnd."""
+        px, py = self.screen_point(x, y)
+        self.call("Input.dispatchTouchEvent", type=kind, touchPoints=[] if kind == "touchEnd" else [{"x": px, "y": py}])
+
+    def click_element(self, element_id):
+        """A left click in the middle of a page element, as a person makes it."""
+        x, y = self.eval("(r => [r.left + r.width / 2, r.top + r.height / 2])"
+                         "(document.getElementById(%s).getBoundingClientRect())" % json.dumps(element_id))
+        for kind, buttons in (("mousePressed", 1), ("mouseReleased", 0)):
+            self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", buttons=buttons, clickCount=1)
 
     def screenshot(self, path):
         data = self.call("Page.captureScreenshot", format="png")["data"]

@@ -19,4 +19,18 @@ TEST(WebKeysKept, ScrollingKeysOnlyWithoutModifiers) {
     EXPECT_FALSE(pc::web::page_keeps_key({"ArrowLeft", false, true}));
 }
 
+// Selecting the page's text and copying it are the browser's, whatever the program waits
+// for; the same letters with other modifiers, or alone, are keys.
+TEST(WebKeysKept, SelectAllAndCopyAreTheBrowsers) {
+    struct Case {
+        pc::KeyPress press;
+        bool browsers;
+    };
+    for (const Case& c : {Case{{"a", true}, true}, Case{{"A", true}, true}, Case{{"c", true}, true},
+                          Case{{"Insert", true}, true}, Case{{"a"}, false}, Case{{"c"}, false},
+                          Case{{"a", true, true}, false}, Case{{"c", true, false, true}, false},
+                          Case{{"v", true}, false}, Case{{"Insert"}, false}})
+        EXPECT_EQ(pc::web::browser_selection_key(c.press), c.browsers) << c.press.key << " ctrl " << c.press.ctrl;
+}
+
 }  // namespace

@@ -1,44 +1,70 @@
 // The page around the program: starts an instance of it on a point file, gives it the
-// canvas and the speaker, shows its text screen's lines, and starts it afresh on
-// another file or after it has ended. Each run is a new instance, since the program
-// keeps its state in globals for the whole of a run.
+// canvas and the speaker, lays the screen's text over the canvas, shows its text
+// screen's lines and its log, and starts it afresh on another file or after it has
+// ended. Each run is a new instance, since the program keeps its state in globals for
+// the whole of a run.
 "use strict";
 
 const vemraPage = (() => {
-  const SCREEN_W = 640, SCREEN_H = 480, SIDE_W = 260 + 16, MARGIN = 16;
+  const SCREEN_W = 640, SCREEN_H = 480, SIDE_W = 260 + 16, MARGIN = 16, CELL_W = 8, CELL_H = 16;
+  const LONG_PRESS_MS = 500, LONG_PRESS_SLOP = 10;  // held this long, moving no more (CSS px)
   // The name the program opens its point file by; the page hands it the bytes under it.
   const POINT_FILE = "VEMRA.DAT";
-  const canvas = document.getElementById("screen");
-  const stateLine = document.getElementById("state");
-  const note = document.getElementById("note");
-  const again = document.getElementById("again");
-  const picker = document.getElementById("file");
-  const lines = document.getElementById("lines");
+  const $ = id => document.getElementById(id);
+  const view = $("view"), canvas = $("screen"), overlay = $("text"), tableBody = $("table").tBodies[0];
+  const live = $("live"), log = $("log");
+  const stateLine = $("state"), note = $("note"), again = $("again"), picker = $("file"), lines = $("lines");
 
   // What tests and benchmarks look at: frames shown (performance.now() of the first and
   // the last), the milliseconds from the last button or key event to the frame that
-  // followed it, tones begun and whether one sounds, the run's end.
+  // followed it, tones begun and whether one sounds, the run's end, the screen's text.
   const info = {
     frames: 0, firstFrameAt: null, lastFrameAt: null, inputToFrame: null,
-    tones: 0, sounding: false, ended: false, status: null, runs: 0,
+    tones: 0, sounding: false, ended: false, status: null, runs: 0, text: "",
   };
   let inputAt = null;  // the last input event, until a frame follows it
   let current = null;
   let file = null;  // { name, bytes } of the current run
+  let scale = 1;  // of the screen on the page
 
   // The largest whole-number scale at which the screen fits beside the panel (or, on a
-  // narrow window, above it).
+  // narrow window, above it); below 1, the largest that fits.
   function fit() {
-    const w = window.innerWidth, h = window.innerHeight;
-    const across = Math.floor(Math.min((w - SIDE_W - MARGIN) / SCREEN_W, (h - MARGIN) / SCREEN_H));
-    const alone = Math.floor(Math.min((w - MARGIN) / SCREEN_W, (h - MARGIN) / SCREEN_H));
-    const s = Math.max(1, across >= 1 ? across : alone);
-    canvas.style.width = SCREEN_W * s + "px";
-    canvas.style.height = SCREEN_H * s + "px";
+    const w = document.documentElement.clientWidth, h = window.innerHeight;
+    const across = Math.min((w - SIDE_W - MARGIN) / SCREEN_W, (h - MARGIN) / SCREEN_H);
+    const s0 = across >= 1 ? across : Math.min((w - MARGIN) / SCREEN_W, (h - MARGIN) / SCREEN_H);
+    const s = s0 >= 1 ? Math.floor(s0) : Math.max(s0, 0.25);
+    view.style.width = SCREEN_W * s + "px";
+    view.style.height = SCREEN_H * s + "px";
+    canvas.style.imageRendering = s >= 1 ? "" : "auto";
+    overlay.style.transform = "scale(" + s + ")";
+    scale = s;
   }
   window.addEventListener("resize", fit);
   fit();
-  canvas.addEventListener("contextmenu", e => e.preventDefault());
+  view.addEventListener("contextmenu", e => e.preventDefault());
+  // A drag of selected text would keep the release from the program.
+  view.addEventListener("dragstart", e => e.preventDefault());
+
+  // A touch held still is the right button, pressed and released where it is, and nothing
+  // more of it reaches the program; a tap is the browser's click.
+  let touch = null;
+  const untouch = () => { if (touch) clearTimeout(touch.timer); touch = null; };
+  view.addEventListener("touchstart", e => {
+    untouch();
+    if (e.touches.length > 1) return;
+    const t = touch = { x: e.touches[0].clientX, y: e.touches[0].clientY };
+    t.timer = setTimeout(() => {
+      t.held = true;
+      for (const [type, buttons] of [["mousedown", 2], ["mouseup", 0]])
+        canvas.dispatchEvent(new MouseEvent(type, { bubbles: true, button: 2, buttons, clientX: t.x, clientY: t.y }));
+    }, LONG_PRESS_MS);
+  }, { passive: true });
+  view.addEventListener("touchmove", e => {
+    if (touch && Math.hypot(e.touches[0].clientX - touch.x, e.touches[0].clientY - touch.y) > LONG_PRESS_SLOP) untouch();
+  }, { passive: true });
+  view.addEventListener("touchend", e => { if (touch && touch.held) e.preventDefault(); untouch(); });
+  view.addEventListener("touchcancel", untouch);
 
   // ---- the speaker: a square wave while the program's tone is on ----
   // Browsers let a page sound only after a person's click or key (a user activation;
@@ -87,6 +113,83 @@ const vemraPage = (() => {
     lines.textContent += plain + "\n";
   }
 
+  // ---- the screen's text over the canvas ----
+  // A line of it: "cell COL ROW" or "pixel X Y", colours, role ("table 3 x"), the text
+  // (\\ a backslash; \t and \xHH, a cell each, as spaces).
+  function parseRun(line) {
+    const [place, , role, text] = line.split("\t"), [kind, a, b] = place.split(" "), cell = kind === "cell";
+    return { x: cell ? (a - 1) * CELL_W : +a, y: cell ? (b - 1) * CELL_H : +b, role: role.split(" "),
+             text: text.replace(/\\(\\|t|x..)/g, (_, e) => e === "\\" ? e : " ") };
+  }
+  const make = (tag, text = "") => { const e = document.createElement(tag); e.textContent = text; return e; };
+  // The order of the lines: the menu, the table, the plot's labels, a command's lines, the rest.
+  const KINDS = { menu: 1, header: 2, table: 2, point: 3, caption: 3, prompt: 4, result: 4 };
+  let spaced = false;
+
+  // A line for the runs of a kind at one height, a tab between them out of the flow: a
+  // selection copies the table's rows as lines. Each character as wide as its cell,
+  // whatever the font. Then the table for screen readers and the results in the live
+  // region. (Objects keep integer keys in order.)
+  function showText(text) {
+    if (text === info.text) return;
+    info.text = text;
+    if (!spaced) {
+      const probe = overlay.appendChild(make("div", "0".repeat(80))), range = document.createRange();
+      range.selectNodeContents(probe);
+      overlay.style.letterSpacing = CELL_W - range.getBoundingClientRect().width / scale / 80 + "px";
+      probe.remove();
+      spaced = true;
+    }
+    const runs = text.split("\n").filter(l => l).map(parseRun).sort((p, q) => p.y - q.y || p.x - q.x);
+    const rows = {}, cells = {};
+    for (const r of runs) {
+      (rows[(KINDS[r.role[0]] || 9) * 1e4 + r.y] ||= []).push(r);
+      if (r.role[0] !== "table") continue;
+      const row = cells[r.role[1]] ||= {};
+      row[r.role[2]] = (row[r.role[2]] || "") + r.text;
+    }
+    overlay.replaceChildren(...Object.values(rows).map(line => {
+      const div = make("div");
+      div.style.left = line[0].x + "px";
+      div.style.top = line[0].y + "px";
+      let end = line[0].x;
+      for (const r of line) {
+        if (r !== line[0]) div.append(make("i", "\t"));
+        div.appendChild(make("span", r.text)).style.marginLeft = r.x - end + "px";
+        end = r.x + r.text.length * CELL_W;
+      }
+      div.append(make("br"));
+      return div;
+    }));
+    tableBody.replaceChildren(...Object.entries(cells).map(([n, row]) => {
+      const tr = make("tr");
+      tr.appendChild(make("th", n)).scope = "row";
+      for (const c of ["x", "y", "r", "ang"]) tr.append(make("td", (row[c] || "").trim()));
+      return tr;
+    }));
+    const said = runs.filter(r => r.role[0] === "result").map(r => r.text.trim().replace(/ +/g, " ")).join("\n");
+    if (live.textContent !== said) live.textContent = said;
+  }
+
+  // ---- the session's log, over every run of the page; Copy, and Save as a file ----
+  function addLog(line) {
+    log.append(line + "\n");
+    log.scrollTop = log.scrollHeight;
+  }
+  $("copy").onclick = () => {
+    const put = e => { e.clipboardData.setData("text/plain", log.textContent); e.preventDefault(); };
+    document.addEventListener("copy", put);
+    document.execCommand("copy");
+    document.removeEventListener("copy", put);
+  };
+  $("save").onclick = () => {
+    const a = make("a");
+    a.href = URL.createObjectURL(new Blob([log.textContent], { type: "text/plain" }));
+    a.download = "vemra-log.txt";
+    a.click();
+    setTimeout(() => URL.revokeObjectURL(a.href), 6e4);
+  };
+
   function say(text) {
     note.textContent = text;
     note.hidden = text === "";
@@ -110,6 +213,8 @@ const vemraPage = (() => {
     tone(0);
     file = next;
     lines.textContent = "";
+    showText("");
+    addLog("--- " + next.name + " ---");
     say("");
     again.hidden = true;
     stateLine.textContent = "running on " + next.name;
@@ -125,6 +230,8 @@ const vemraPage = (() => {
       "printErr": text => console.warn(text),
       "files": files,
       "onTone": tone,
+      "onText": text => { if (run === current) showText(text); },
+      "onLog": line => { if (run === current) addLog(line); },
       "onFrame": () => {
         if (run !== current) return;
         const t = performance.now();

@@ -10,4 +10,8 @@ bool page_keeps_key(const KeyPress& press) {
     return false;
 }
 
+bool browser_selection_key(const KeyPress& press) {
+    return copy_shortcut(press) || (press.ctrl && !press.alt && !press.meta && (press.key == "a" || press.key == "A"));
+}
+
 }  // namespace pc::web

@@ -10,4 +10,9 @@ namespace pc::web {
 // the program takes and the browser would otherwise scroll or navigate with.
 bool page_keeps_key(const KeyPress& press);
 
+// Whether a press is the browser's selection of the page's text or its copy (Ctrl+A,
+// Ctrl+C, Ctrl+Insert): the program never sees it, so that a result it shows until the
+// next key stays to be copied.
+bool browser_selection_key(const KeyPress& press);
+
 }  // namespace pc::web

@@ -15,7 +15,8 @@
 #include "platform/host_core.hpp"
 
 // The page's side. Module is this instance of the program: the page gives it its canvas,
-// its files and the onFrame and onTone hooks, and marks it stopped when it starts another.
+// its files and the onFrame, onTone, onText and onLog hooks, and marks it stopped when it
+// starts another.
 // What the page and the module share is named in quotes, which the JS minifier keeps;
 // the module's own properties it may rename.
 
@@ -30,8 +31,9 @@ EM_JS(void, vemra_js_show, (const std::uint8_t* rgba, int width, int height), {
     if (Module["onFrame"]) Module["onFrame"]();
 });
 
-// The browser's own pointer stands for the driver's cursor.
-EM_JS(void, vemra_js_cursor, (int visible), { Module["canvas"].style.cursor = visible ? "default" : "none"; });
+// The browser's own pointer stands for the driver's cursor, over the canvas and the text
+// laid over it, which stand together in the canvas's parent.
+EM_JS(void, vemra_js_cursor, (int visible), { Module["canvas"].parentNode.style.cursor = visible ? "default" : "none"; });
 
 // The text screen: nothing drawn on the canvas, the pointer an ordinary one.
 EM_JS(void, vemra_js_blank, (), {
@@ -39,7 +41,7 @@ EM_JS(void, vemra_js_blank, (), {
     const ctx = canvas.getContext("2d", {alpha : false});
     ctx.fillStyle = "#000";
     ctx.fillRect(0, 0, canvas.width, canvas.height);
-    canvas.style.cursor = "";
+    canvas.parentNode.style.cursor = "";
 });
 
 // The screen's text, one run a line as text_lines() writes them, for the page to lay
@@ -96,19 +98,20 @@ EM_JS(void, vemra_js_wake, (), {
 });
 
 // The DOM events the program hears, handed to the host as they come: presses on the
-// canvas; releases, moves and keys anywhere in the window, so that a release or a drag
-// past the canvas's edges still counts, as a window's does. A press on the canvas is the
-// page's alone (no text selection, no middle-button scrolling), and so is a key the host
-// says so of. A key's name reaches the host as UTF-8 in key[0 .. size - 1], NUL-ended;
-// a longer one as no name at all.
+// canvas or on the page's text over it (the canvas's parent holds both); releases, moves
+// and keys anywhere in the window, so that a release or a drag past the canvas's edges
+// still counts, as a window's does. A left press also selects the text over the canvas;
+// another press is the page's alone (no middle-button scrolling), and so is a key the
+// host says so of. A key's name reaches the host as UTF-8 in key[0 .. size - 1],
+// NUL-ended; a longer one as no name at all.
 EM_JS(void, vemra_js_listen, (char* key, int size), {
     const listen = (target, type, handle) => {
         target.addEventListener(type, handle, true);
         (Module.vemraListening = Module.vemraListening || []).push(() => target.removeEventListener(type, handle, true));
     };
-    listen(Module["canvas"], "mousedown", e => {
+    listen(Module["canvas"].parentNode, "mousedown", e => {
         _vemra_web_button(e.button, 1, e.clientX, e.clientY);
-        e.preventDefault();
+        if (e.button != 0) e.preventDefault();
     });
     listen(window, "mouseup", e => _vemra_web_button(e.button, 0, e.clientX, e.clientY));
     listen(window, "mousemove", e => _vemra_web_move(e.clientX, e.clientY));
@@ -196,7 +199,8 @@ public:
     // Whether the page keeps the press from the browser.
     bool key_down(bool ctrl, bool alt, bool meta) {
         const KeyPress press{key_name_.data(), ctrl, alt, meta};
-        if (!key(press)) return false;
+        // Select-all and copy are the browser's: a result shown until the next key stays.
+        if (browser_selection_key(press) || !key(press)) return false;
         vemra_js_wake();
         return page_keeps_key(press);
     }
