@@ -4,11 +4,11 @@
 #include "control/decimal.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <vector>
 
 namespace vemra {
 namespace {
@@ -20,21 +20,25 @@ constexpr int MANTISSA_BITS = 53;
 constexpr long long MIN_EXPONENT = -1074;  // of the last bit of the smallest subnormal
 constexpr long long MAX_EXPONENT = 971;    // of the last bit of the largest double
 
-// Little-endian base 2^32.
+// Little-endian base 2^32, in place. The range checks of decimal_to_double leave at most
+// 801 digits over at most 10^1126, below 2^3741; scaled for a 56-bit quotient, no value
+// here takes more than 119 limbs, and there are 128.
 class BigInt {
 public:
+    static constexpr std::size_t LIMBS = 128;
+
     explicit BigInt(std::uint32_t v = 0) {
-        if (v != 0) w_.push_back(v);
+        if (v != 0) w_[size_++] = v;
     }
 
     void mul_add(std::uint32_t m, std::uint32_t a) {
         std::uint64_t carry = a;
-        for (auto& word : w_) {
-            const std::uint64_t t = std::uint64_t{word} * m + carry;
-            word = static_cast<std::uint32_t>(t);
+        for (std::size_t i = 0; i < size_; ++i) {
+            const std::uint64_t t = std::uint64_t{w_[i]} * m + carry;
+            w_[i] = static_cast<std::uint32_t>(t);
             carry = t >> 32;
         }
-        if (carry != 0) w_.push_back(static_cast<std::uint32_t>(carry));
+        if (carry != 0) w_[size_++] = static_cast<std::uint32_t>(carry);
     }
 
     void mul_pow10(long long n) {
@@ -46,35 +50,34 @@ public:
 
     BigInt shifted_left(long long bits) const {
         BigInt r;
-        if (w_.empty()) return r;
+        if (size_ == 0) return r;
         const auto words = static_cast<std::size_t>(bits / 32);
         const unsigned rest = static_cast<unsigned>(bits % 32);
-        r.w_.assign(words, 0);
         std::uint32_t carry = 0;
-        for (const std::uint32_t word : w_) {
-            r.w_.push_back(rest == 0 ? word : (word << rest) | carry);
-            carry = rest == 0 ? 0 : word >> (32 - rest);
+        for (std::size_t i = 0; i < size_; ++i) {  // the words below stay 0
+            r.w_[words + i] = rest == 0 ? w_[i] : (w_[i] << rest) | carry;
+            carry = rest == 0 ? 0 : w_[i] >> (32 - rest);
         }
-        if (carry != 0) r.w_.push_back(carry);
+        r.size_ = words + size_;
+        if (carry != 0) r.w_[r.size_++] = carry;
         return r;
     }
 
     long long bit_length() const {
-        if (w_.empty()) return 0;
-        return static_cast<long long>(w_.size() - 1) * 32 + (32 - std::countl_zero(w_.back()));
+        if (size_ == 0) return 0;
+        return static_cast<long long>(size_ - 1) * 32 + (32 - std::countl_zero(w_[size_ - 1]));
     }
 
     void shift_right_one() {
-        for (std::size_t i = 0; i < w_.size(); ++i)
-            w_[i] = (w_[i] >> 1) | (i + 1 < w_.size() ? w_[i + 1] << 31 : 0u);
-        while (!w_.empty() && w_.back() == 0) w_.pop_back();
+        for (std::size_t i = 0; i < size_; ++i) w_[i] = (w_[i] >> 1) | (i + 1 < size_ ? w_[i + 1] << 31 : 0u);
+        trim();
     }
 
-    bool is_zero() const { return w_.empty(); }
+    bool is_zero() const { return size_ == 0; }
 
     friend int compare(const BigInt& a, const BigInt& b) {
-        if (a.w_.size() != b.w_.size()) return a.w_.size() < b.w_.size() ? -1 : 1;
-        for (std::size_t i = a.w_.size(); i-- > 0;)
+        if (a.size_ != b.size_) return a.size_ < b.size_ ? -1 : 1;
+        for (std::size_t i = a.size_; i-- > 0;)
             if (a.w_[i] != b.w_[i]) return a.w_[i] < b.w_[i] ? -1 : 1;
         return 0;
     }
@@ -82,17 +85,22 @@ public:
     // *this -= b, where b <= *this.
     void subtract(const BigInt& b) {
         std::int64_t borrow = 0;
-        for (std::size_t i = 0; i < w_.size(); ++i) {
-            std::int64_t t = std::int64_t{w_[i]} - borrow - (i < b.w_.size() ? std::int64_t{b.w_[i]} : 0);
+        for (std::size_t i = 0; i < size_; ++i) {
+            std::int64_t t = std::int64_t{w_[i]} - borrow - (i < b.size_ ? std::int64_t{b.w_[i]} : 0);
             borrow = t < 0 ? 1 : 0;
             if (t < 0) t += std::int64_t{1} << 32;
             w_[i] = static_cast<std::uint32_t>(t);
         }
-        while (!w_.empty() && w_.back() == 0) w_.pop_back();
+        trim();
     }
 
 private:
-    std::vector<std::uint32_t> w_;
+    void trim() {
+        while (size_ > 0 && w_[size_ - 1] == 0) --size_;
+    }
+
+    std::array<std::uint32_t, LIMBS> w_{};
+    std::size_t size_ = 0;
 };
 
 // floor(num / (den × 2^e)) for a quotient below 2^55, and whether the remainder is

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "control/decimal.hpp"
 #include "control/tone.hpp"
@@ -195,13 +196,14 @@ void read_point_file() {
         trim_line(line);
         // The start marker is tested first: a line holding both markers opens the data
         // section, and a repeated start marker inside it is no point.
-        if (std::strstr(line, "STARTOFDATA") != nullptr) {
+        const std::string_view text(line);
+        if (text.find("STARTOFDATA") != std::string_view::npos) {
             in_data = true;
             continue;
         }
         if (!in_data) continue;
         // Before the comment test, so that a comment holding the end marker ends the data.
-        if (std::strstr(line, "ENDOFDATA") != nullptr) break;
+        if (text.find("ENDOFDATA") != std::string_view::npos) break;
         if (line[0] == '\0' || line[0] == ';') continue;
 
         if (point_count >= MAX_POINTS) {

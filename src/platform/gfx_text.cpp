@@ -14,14 +14,26 @@ using namespace gfx_detail;
 
 namespace {
 
-// Byte b of kSpreadBits[v] is 1 where bit 7 - b of v is set: a glyph row in memory order.
+// Byte b of spread_bits(v) is 1 where bit 7 - b of v is set: a glyph row in memory order.
+// The multiplier puts a copy of v at every ninth bit, so that bit 8b + 7 of the product is
+// bit 7 - b of v, and the copies never overlap.
+constexpr std::uint64_t spread_bits_of(unsigned v) {
+    return ((std::uint64_t{v & 0xFFu} * 0x8040201008040201u) >> 7) & 0x0101010101010101u;
+}
+static_assert(spread_bits_of(0x80) == 1 && spread_bits_of(0x01) == std::uint64_t{1} << 56 &&
+              spread_bits_of(0xFF) == 0x0101010101010101u && spread_bits_of(0xA5) == 0x0100010000010001u);
+
+#if VEMRA_SMALL_CODE
+constexpr std::uint64_t spread_bits(unsigned v) { return spread_bits_of(v); }
+#else
+// Looked up rather than worked out where speed counts for more than 2 KiB.
 constexpr std::array<std::uint64_t, 256> kSpreadBits = [] {
     std::array<std::uint64_t, 256> t{};
-    for (unsigned v = 0; v < 256; ++v)
-        for (unsigned b = 0; b < 8; ++b)
-            if ((v >> (7 - b)) & 1u) t[v] |= std::uint64_t{1} << (8 * b);
+    for (unsigned v = 0; v < 256; ++v) t[v] = spread_bits_of(v);
     return t;
 }();
+constexpr std::uint64_t spread_bits(unsigned v) { return kSpreadBits[v & 0xFFu]; }
+#endif
 static_assert(std::endian::native == std::endian::little, "glyph rows are spread for a little-endian machine");
 
 // The rows of a character the font has no glyph for: an empty cell.
@@ -45,7 +57,7 @@ void grid_text(const char* text) {
             const unsigned bits = rows != nullptr ? rows[r] : 0u;
             if (whole) {
                 // Eight pixels at once: the glyph row's bits spread to bytes, times the colour.
-                const std::uint64_t eight = kSpreadBits[bits] * c;
+                const std::uint64_t eight = spread_bits(bits) * c;
                 std::memcpy(&g.screen.pixels[static_cast<std::size_t>((py + r) * SCREEN_WIDTH + px)], &eight, sizeof eight);
             } else {
                 for (int b = 0; b < GLYPH_WIDTH; ++b) put_pixel(px + b, py + r, ((bits >> (7 - b)) & 1u) ? c : 0);
@@ -81,7 +93,7 @@ namespace {
 // then the ground's column at the right; whole cells eight pixels at once.
 void text_block(long x, long y, const char* text) {
     const auto c = static_cast<std::uint8_t>(g.text_colour);
-    const std::uint64_t ground = kSpreadBits[0xFF] * static_cast<std::uint8_t>(g.colour);
+    const std::uint64_t ground = spread_bits(0xFF) * static_cast<std::uint8_t>(g.colour);
     const long top = std::max(y, 0L), bottom = std::min(y + GLYPH_HEIGHT, static_cast<long>(SCREEN_HEIGHT - 1));
     if (top > bottom) return;
     const bool whole_rows = top == y && bottom == y + GLYPH_HEIGHT;
@@ -96,7 +108,7 @@ void text_block(long x, long y, const char* text) {
             const std::uint8_t* glyph = rows != nullptr ? rows : kNoGlyph.data();
             std::uint8_t* out = &pixels[static_cast<std::size_t>(y * SCREEN_WIDTH + cx)];
             for (int row = 0; row < GLYPH_HEIGHT; ++row, out += SCREEN_WIDTH) {
-                const std::uint64_t eight = kSpreadBits[glyph[row]] * c;
+                const std::uint64_t eight = spread_bits(glyph[row]) * c;
                 std::memcpy(out, &eight, sizeof eight);
             }
             std::memcpy(out, &ground, sizeof ground);
@@ -104,7 +116,7 @@ void text_block(long x, long y, const char* text) {
         }
         for (long py = top; py <= bottom; ++py) {
             const long row = py - y;
-            const std::uint64_t eight = row == GLYPH_HEIGHT ? ground : kSpreadBits[rows != nullptr ? rows[row] : 0u] * c;
+            const std::uint64_t eight = row == GLYPH_HEIGHT ? ground : spread_bits(rows != nullptr ? rows[row] : 0u) * c;
             std::uint8_t* out = &pixels[static_cast<std::size_t>(py * SCREEN_WIDTH + l)];
             if (r - l == GLYPH_WIDTH) {
                 std::memcpy(out, &eight, sizeof eight);

@@ -155,7 +155,7 @@ void HostCore::button(Button b, bool down, int x, int y) {
     const unsigned bit = button_bit(b);
     const unsigned before = now_.buttons;
     now_.buttons = down ? (before | bit) : (before & ~bit);
-    if (now_.buttons != before && clicks_.size() < BUTTON_QUEUE) clicks_.push_back(now_);
+    if (now_.buttons != before) clicks_.push_back(now_);
 }
 
 bool HostCore::key(const KeyPress& press) {
@@ -190,8 +190,6 @@ void HostCore::polled(bool found_news) {
     last_poll_end_ = now_ms();
 }
 
-void HostCore::add_key(int code) {
-    if (keys_.size() < KEY_BUFFER) keys_.push_back(code);
-}
+void HostCore::add_key(int code) { keys_.push_back(code); }
 
 }  // namespace pc

@@ -5,8 +5,8 @@
 // the plain events below, shows frames and plays tones.
 #pragma once
 
+#include <array>
 #include <cstddef>
-#include <deque>
 #include <string_view>
 #include <vector>
 
@@ -47,6 +47,31 @@ std::vector<int> typed_keys(std::string_view utf8);
 // The character that starts at text[pos], pos moved past it; -1 for a malformed one, pos
 // then past the bytes that could not be read (at least one).
 long next_utf8_character(std::string_view text, std::size_t& pos);
+
+// A first-in first-out queue of at most N items, kept in place: what comes when it is
+// full is dropped.
+template <typename T, std::size_t N>
+class BoundedQueue {
+public:
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    const T& front() const { return items_[head_]; }
+    void pop_front() {
+        head_ = (head_ + 1) % N;
+        --size_;
+    }
+    void push_back(const T& item) {
+        if (size_ == N) return;
+        items_[(head_ + size_) % N] = item;
+        ++size_;
+    }
+    void clear() { head_ = size_ = 0; }
+
+private:
+    std::array<T, N> items_{};
+    std::size_t head_ = 0;
+    std::size_t size_ = 0;
+};
 
 class HostCore : public Host {
 public:
@@ -115,8 +140,8 @@ private:
 
     MouseSample now_{SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2, 0};
     MouseSample reported_{-1, -1, 0};
-    std::deque<MouseSample> clicks_;
-    std::deque<int> keys_;
+    BoundedQueue<MouseSample, BUTTON_QUEUE> clicks_;
+    BoundedQueue<int, KEY_BUFFER> keys_;
     std::size_t keys_seen_ = 0;
     bool last_poll_empty_ = false;
     double last_poll_end_ = -1e9;

@@ -4,7 +4,6 @@
 #include <array>
 #include <bitset>
 #include <cstring>
-#include <deque>
 #include <string>
 
 #include "gfx_state.hpp"
@@ -26,7 +25,7 @@ TextRun piece(const TextRun& r, long first, long last) {
     p.x = r.x + static_cast<int>(first) * GLYPH_WIDTH;
     if (r.row != 0) p.col = r.col + static_cast<int>(first);
     const auto n = static_cast<std::size_t>(last - first + 1);
-    p.text = r.text.substr(static_cast<std::size_t>(first), n);
+    p.text.assign(r.text, static_cast<std::size_t>(first), n);
     p.crossed = r.crossed >> static_cast<std::size_t>(first);
     for (std::size_t i = n; i < p.crossed.size(); ++i) p.crossed.reset(i);
     return p;
@@ -96,7 +95,7 @@ struct Layer {
     std::array<std::vector<Entry>, kBands> bands;
     std::uint64_t version = 0;
     TextTag tag;
-    std::deque<Saved> saved;
+    std::vector<Saved> saved;  // the oldest first
     std::vector<std::size_t> line_candidates;
     std::array<std::array<ConsoleCell, TEXT_COLUMNS>, TEXT_SCREEN_ROWS> console{};
     int console_row = 0;  // from 0
@@ -163,13 +162,17 @@ void for_each_run_near(long y1, long y2, F f) {
     }
 }
 
-// The characters to take out: of each run met, the cells marked.
+// The characters to take out: of each run met, the cells marked, in the runs' order.
 struct Gone {
     std::vector<std::pair<std::size_t, std::bitset<TEXT_COLUMNS>>> runs;
     std::bitset<TEXT_COLUMNS>& of(std::size_t run) {
-        for (auto& [i, cells] : runs)
-            if (i == run) return cells;
-        return runs.emplace_back(run, std::bitset<TEXT_COLUMNS>{}).second;
+        std::size_t k = 0;
+        while (k < runs.size() && runs[k].first < run) ++k;
+        if (k == runs.size() || runs[k].first != run) {
+            runs.emplace_back(run, std::bitset<TEXT_COLUMNS>{});
+            for (std::size_t j = runs.size() - 1; j > k; --j) std::swap(runs[j], runs[j - 1]);
+        }
+        return runs[k].second;
     }
 };
 
@@ -195,7 +198,6 @@ std::vector<std::pair<long, long>> pieces_left(const TextRun& r, const std::bits
 void drop(Gone& gone) {
     std::erase_if(gone.runs, [](const auto& g) { return g.second.none(); });
     if (gone.runs.empty()) return;
-    std::sort(gone.runs.begin(), gone.runs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::pair<std::size_t, std::vector<std::pair<long, long>>>> cut;  // runs left in two or more
     for (const auto& [i, cells_gone] : gone.runs) {
         TextRun& r = layer.runs[i];
@@ -437,7 +439,7 @@ void save(const void* buffer, std::size_t bytes, long x, long y, long w, long h)
         for (long k = first; k <= last; ++k) cell_pixels(r.x + k * GLYPH_WIDTH, r.y, s.cells.emplace_back());
     }
     layer.saved.push_back(std::move(s));
-    if (layer.saved.size() > kSavedImages) layer.saved.pop_front();
+    if (layer.saved.size() > kSavedImages) layer.saved.erase(layer.saved.begin());
 }
 
 void restore(const void* buffer, std::size_t bytes, long x, long y) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <signal.h>
+#include <string>
 #include <unistd.h>
 
 #include "gfx_state.hpp"
@@ -12,6 +13,16 @@
 #include "text_layer.hpp"
 
 namespace pc {
+
+#if VEMRA_NO_TERMINAL
+// Standard output is no terminal here (the page shows it as lines beside its canvas):
+// no colours to set, none to give back.
+namespace detail {
+void reset_text_screen() {}
+void text_screen_clear(std::int32_t, std::int16_t) {}
+void text_screen_at_exit() {}
+}  // namespace detail
+#else
 namespace {
 
 bool text_painted = false;
@@ -75,7 +86,10 @@ void text_screen_clear(std::int32_t background, std::int16_t text_colour) {
     install_end_handlers();  // before the first paint, so that no end can miss it
     painted_for_signals = 1;
     const int bg = static_cast<int>(background) & 15, fg = text_colour & 15;
-    std::printf("\x1b[0;%d;%dm\x1b[2J\x1b[H", (bg < 8 ? 40 : 100) + ansi_colour(bg), (fg < 8 ? 30 : 90) + ansi_colour(fg));
+    // Written out rather than through printf, which the page would carry for this alone.
+    const std::string colours = "\x1b[0;" + std::to_string((bg < 8 ? 40 : 100) + ansi_colour(bg)) + ";" +
+                                std::to_string((fg < 8 ? 30 : 90) + ansi_colour(fg)) + "m\x1b[2J\x1b[H";
+    std::fputs(colours.c_str(), stdout);
     std::fflush(stdout);
     text_painted = true;
 }
@@ -89,6 +103,7 @@ void text_screen_at_exit() {
 }
 
 }  // namespace detail
+#endif
 
 void print_text(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);

@@ -177,6 +177,25 @@ TEST(HostCoreKeys, TheBufferHoldsFifteenKeysAndDropsTheSixteenth) {
     EXPECT_FALSE(h.key_waiting());
 }
 
+// Keys read and keys added by turns take the buffer round its end many times over.
+TEST(HostCoreKeys, TheBufferKeepsTheKeysInOrderRoundAndRoundAndStillHoldsFifteen) {
+    ToolkitHost h;
+    int added = 0, read = 0;
+    const auto add = [&](int n) {
+        for (int i = 0; i < n; ++i, ++added) EXPECT_TRUE(h.press_key({std::string(1, static_cast<char>('a' + added % 26))}));
+    };
+    add(5);
+    for (int round = 0; round < 10; ++round) {  // 95 keys through the 15 places
+        add(9);
+        for (int i = 0; i < 9; ++i, ++read) EXPECT_EQ(h.read_key(), 'a' + read % 26) << round << " " << i;
+    }
+    add(10);  // full again
+    const int kept = added;
+    add(1);  // no room: dropped
+    for (; read < kept; ++read) EXPECT_EQ(h.read_key(), 'a' + read % 26) << read;
+    EXPECT_FALSE(h.key_waiting());
+}
+
 TEST(HostCoreKeys, TypedTextIsOneKeyACharacter) {
     ToolkitHost h;
     h.type("x\xC3\xA9");

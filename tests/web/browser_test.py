@@ -292,6 +292,12 @@ def unreadable_file(path_of, kind):
                    " i.hidden = true; document.body.appendChild(i); })()")
             chooser = b.call("Runtime.evaluate", expression="document.getElementById('chooser')")["result"]["objectId"]
             b.call("DOM.setFileInputFiles", files=[path], objectId=chooser)
+            # The browser takes the File's size and time when the page first asks for them:
+            # asked now, before the change, so that the change is one since it was chosen.
+            if not b.wait_for("(f => f !== undefined && [f.size, f.lastModified])"
+                              "(document.getElementById('chooser').files[0])"):
+                run.failures.append("%s (%s): the file input never held the file" % (kind, name))
+                return
             if kind == "changed":
                 with open(path, "a") as f:
                     f.write("1,2\n")

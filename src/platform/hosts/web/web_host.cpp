@@ -1,9 +1,9 @@
 #include "platform/hosts/web/web_host.hpp"
 
 #include <emscripten.h>
-#include <emscripten/html5.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -97,11 +97,40 @@ EM_JS(void, vemra_js_wake, (), {
     if (Module.vemraWake) Module.vemraWake();
 });
 
+// The DOM events the program hears, handed to the host as they come: presses on the
+// canvas or on the page's text over it (the canvas's parent holds both); releases, moves
+// and keys anywhere in the window, so that a release or a drag past the canvas's edges
+// still counts, as a window's does. A left press also selects the text over the canvas;
+// another press is the page's alone (no middle-button scrolling), and so is a key the
+// host says so of. A key's name reaches the host as UTF-8 in key[0 .. size - 1],
+// NUL-ended; a longer one as no name at all.
+EM_JS(void, vemra_js_listen, (char* key, int size), {
+    const listen = (target, type, handle) => {
+        target.addEventListener(type, handle, true);
+        (Module.vemraListening = Module.vemraListening || []).push(() => target.removeEventListener(type, handle, true));
+    };
+    listen(Module["canvas"].parentNode, "mousedown", e => {
+        _vemra_web_button(e.button, 1, e.clientX, e.clientY);
+        if (e.button != 0) e.preventDefault();
+    });
+    listen(window, "mouseup", e => _vemra_web_button(e.button, 0, e.clientX, e.clientY));
+    listen(window, "mousemove", e => _vemra_web_move(e.clientX, e.clientY));
+    listen(window, "keydown", e => {
+        const name = new TextEncoder().encode(e.key || "");
+        const n = name.length < size ? name.length : 0;
+        HEAPU8.set(name.subarray(0, n), key);
+        HEAPU8[key + n] = 0;
+        if (_vemra_web_key(e.ctrlKey, e.altKey, e.metaKey)) e.preventDefault();
+    });
+});
+
+EM_JS(void, vemra_js_stop_listening, (), {
+    (Module.vemraListening || []).forEach(stop => stop());
+    Module.vemraListening = [];
+});
+
 namespace pc::web {
 namespace {
-
-// The canvas and the page's text over it: presses on either are the mouse's.
-constexpr const char* kScreen = "#view";
 
 // A file the page gave, read a block at a time as the program asks for it: the page keeps
 // the bytes, which may be many more than the module's memory holds.
@@ -144,11 +173,36 @@ class WebHost final : public HostCore {
 public:
     WebHost() : start_(emscripten_get_now()) {
         rgba_.assign(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT * 4, 0);
-        emscripten_set_mousedown_callback(kScreen, this, EM_TRUE, &WebHost::on_mouse_down);
-        // Releases and drags are followed past the canvas's edges, as a window's are.
-        emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &WebHost::on_mouse_up);
-        emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &WebHost::on_mouse_move);
-        emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &WebHost::on_key_down);
+        vemra_js_listen(key_name_.data(), static_cast<int>(key_name_.size()));
+    }
+
+    // ---- the DOM's events, from vemra_js_listen ----
+    void button_change(unsigned short dom, bool down, long client_x, long client_y) {
+        Button b{};
+        if (!graphics_ || !dom_button(dom, b)) return;
+        int x = pointer().x, y = pointer().y;  // kept where the canvas has no size to measure
+        to_pixel(client_x, client_y, x, y);
+        button(b, down, x, y);
+        vemra_js_wake();
+    }
+
+    void pointer_move(long client_x, long client_y) {
+        if (!graphics_) return;
+        int x = 0, y = 0;
+        // Outside the canvas the pointer counts only while a button is held on it.
+        if (to_pixel(client_x, client_y, x, y) || buttons_held()) {
+            pointer_at(x, y);
+            vemra_js_wake();
+        }
+    }
+
+    // Whether the page keeps the press from the browser.
+    bool key_down(bool ctrl, bool alt, bool meta) {
+        const KeyPress press{key_name_.data(), ctrl, alt, meta};
+        // Select-all and copy are the browser's: a result shown until the next key stays.
+        if (browser_selection_key(press) || !key(press)) return false;
+        vemra_js_wake();
+        return page_keeps_key(press);
     }
 
     void set_mode(ScreenKind kind) override {
@@ -200,7 +254,7 @@ public:
     // quit is ever requested.
     void quit(int) override {
         vemra_js_tone(0.0);
-        emscripten_html5_remove_all_event_listeners();
+        vemra_js_stop_listening();
     }
 
 private:
@@ -229,65 +283,40 @@ private:
         return inside;
     }
 
-    void button_change(const EmscriptenMouseEvent& e, bool down) {
-        Button b{};
-        if (!graphics_ || !dom_button(e.button, b)) return;
-        int x = pointer().x, y = pointer().y;  // kept where the canvas has no size to measure
-        to_pixel(e.clientX, e.clientY, x, y);
-        button(b, down, x, y);
-        vemra_js_wake();
-    }
-
-    static EM_BOOL on_mouse_down(int, const EmscriptenMouseEvent* e, void* self) {
-        static_cast<WebHost*>(self)->button_change(*e, true);
-        // The left button also selects the text over the canvas; no middle-button scrolling.
-        return e->button == 0 ? EM_FALSE : EM_TRUE;
-    }
-
-    static EM_BOOL on_mouse_up(int, const EmscriptenMouseEvent* e, void* self) {
-        static_cast<WebHost*>(self)->button_change(*e, false);
-        return EM_FALSE;
-    }
-
-    static EM_BOOL on_mouse_move(int, const EmscriptenMouseEvent* e, void* self) {
-        auto& h = *static_cast<WebHost*>(self);
-        if (!h.graphics_) return EM_FALSE;
-        int x = 0, y = 0;
-        // Outside the canvas the pointer counts only while a button is held on it.
-        if (to_pixel(e->clientX, e->clientY, x, y) || h.buttons_held()) {
-            h.pointer_at(x, y);
-            vemra_js_wake();
-        }
-        return EM_FALSE;
-    }
-
-    static EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void* self) {
-        auto& h = *static_cast<WebHost*>(self);
-        const KeyPress press{e->key, e->ctrlKey != 0, e->altKey != 0, e->metaKey != 0};
-        if (browser_selection_key(press) || !h.key(press)) return EM_FALSE;
-        vemra_js_wake();
-        return page_keeps_key(press) ? EM_TRUE : EM_FALSE;
-    }
-
     std::vector<std::uint8_t> rgba_;
+    std::array<char, 32> key_name_{};  // the last key's name, as the page wrote it
     bool graphics_ = false;
     int cursor_shown_ = -1;  // -1 unknown
     double start_ = 0.0;
     double last_millis_ = -1.0;
 };
 
+WebHost* the_host = nullptr;
+
 }  // namespace
 
 void install() {
     static WebHost host;
+    the_host = &host;
     set_host(&host);
 }
 
 }  // namespace pc::web
 
+// The DOM's events, as vemra_js_listen hands them over.
+extern "C" EMSCRIPTEN_KEEPALIVE void vemra_web_button(int dom, int down, int client_x, int client_y) {
+    pc::web::the_host->button_change(static_cast<unsigned short>(dom), down != 0, client_x, client_y);
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void vemra_web_move(int client_x, int client_y) {
+    pc::web::the_host->pointer_move(client_x, client_y);
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int vemra_web_key(int ctrl, int alt, int meta) {
+    return pc::web::the_host->key_down(ctrl != 0, alt != 0, meta != 0) ? 1 : 0;
+}
+
 // The page calls this before it starts the program afresh: no more events reach this
 // instance, and no sound.
 extern "C" EMSCRIPTEN_KEEPALIVE void vemra_web_stop() {
     vemra_js_tone(0.0);
-    emscripten_html5_remove_all_event_listeners();
+    vemra_js_stop_listening();
 }
