@@ -12,7 +12,8 @@
 #     from the environment (VEMRA_WINDOW_CLICK_MS, which bench/run.sh sets from its own
 #     row), or a pointer to that row;
 #   - chromium's CPU while the program waits for a click, beside the same chromium on
-#     about:blank; goal under 1 % of a core above it.
+#     about:blank, each the median of 2-second slices (chromium's own work comes in
+#     bursts); goal under 1 % of a core above it.
 #
 # usage: bench/web.rows.sh [ROOT] [BUILD_DIR]   (default: this checkout, ROOT/build/release;
 #        the page is ROOT/build/web/page), as bench/run.sh runs every bench/*.rows.sh
@@ -96,4 +97,4 @@ window_click="the window's click to photon: its own row"
 
 echo "| open to first screen, headless chromium (median of $runs loads, page cached after the first) | $open_ms ms | $native | - |"
 echo "| page: click on a menu row to the changed canvas, inside the page (DOM event to putImageData, median of $runs) | $click_ms ms | $window_click | $(awk -v v="$click_ms" 'BEGIN { printf "at most 3 ms: %s", (v <= 3 ? "met" : "NOT MET") }') |"
-echo "| chromium's CPU while the program waits for a click, $idle_seconds s | $idle_pct % of a core | the same chromium on about:blank: $blank_pct % | $(awk -v a="$idle_pct" -v b="$blank_pct" 'BEGIN { d = a - b; printf "under 1 %% above it: %+.2f %%, %s", d, (d < 1 ? "met" : "NOT MET: its cause is not known yet") }') |"
+echo "| chromium's CPU while the program waits for a click (median of 2 s slices over $idle_seconds s) | $idle_pct % of a core | the same chromium on about:blank: $blank_pct % | $(awk -v a="$idle_pct" -v b="$blank_pct" 'BEGIN { d = a - b; printf "under 1 %% above it: %+.2f %%, %s", d, (d < 1 ? "met" : "NOT MET") }') |"

@@ -9,8 +9,9 @@ Prints one figure a line, "NAME VALUE", milliseconds unless said:
   click MS         inside the page, from the DOM event that completes a click on the
                    menu's Snap row (the release, as the page's listener sees it first) to
                    the frame it brings, just after putImageData; median of RUNS clicks
-  idle PERCENT     CPU used by all of chromium's processes over IDLE_SECONDS while the
-                   program waits for a click, in per cent of one core
+  idle PERCENT     CPU used by all of chromium's processes while the program waits for a
+                   click, in per cent of one core: the median of 2-second slices over
+                   IDLE_SECONDS
   blank PERCENT    the same on about:blank
 
 usage: web_timings.py WEB_DIR [RUNS] [IDLE_SECONDS]
@@ -48,6 +49,23 @@ def process_tree_cpu_seconds(root):
     return total
 
 
+SLICE = 2.0
+
+
+def idle_slices(b, seconds):
+    """Chromium's CPU in per cent of a core, the median of slices of SLICE seconds over
+    seconds, after two seconds to settle."""
+    time.sleep(2.0)
+    slices = []
+    c0 = process_tree_cpu_seconds(b.proc.pid)
+    for _ in range(max(1, int(round(seconds / SLICE)))):
+        time.sleep(SLICE)
+        c1 = process_tree_cpu_seconds(b.proc.pid)
+        slices.append(100.0 * (c1 - c0) / SLICE)
+        c0 = c1
+    return statistics.median(slices)
+
+
 FIRST_FRAME = "typeof vemraPage !== 'undefined' && vemraPage.info.firstFrameAt"
 # Every file of the load, by its last path part, with the size of its body.
 LOADED = ("performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))"
@@ -82,20 +100,18 @@ def main():
                 raise RuntimeError("the click brought no frame")
             clicks.append(b.eval("vemraPage.info.inputToFrame"))
             time.sleep(0.5)
-        time.sleep(2.0)
-        c0 = process_tree_cpu_seconds(b.proc.pid)
-        time.sleep(idle_seconds)
-        c1 = process_tree_cpu_seconds(b.proc.pid)
+        # Chromium's own background work comes in bursts (a collection, a metrics upload):
+        # the idle time is cut into slices of SLICE seconds and the median slice kept, for
+        # the page as for the empty one. A process that ends within a slice takes its time
+        # with it, which the median also leaves out.
+        idle = idle_slices(b, idle_seconds)
         # The same browser on an empty page: what chromium itself uses meanwhile.
         b.navigate("about:blank")
-        time.sleep(2.0)
-        b0 = process_tree_cpu_seconds(b.proc.pid)
-        time.sleep(idle_seconds)
-        b1 = process_tree_cpu_seconds(b.proc.pid)
+        blank = idle_slices(b, idle_seconds)
         print("open %.1f" % statistics.median(opens))
         print("click %.2f" % statistics.median(clicks))
-        print("idle %.2f" % (100.0 * (c1 - c0) / idle_seconds))
-        print("blank %.2f" % (100.0 * (b1 - b0) / idle_seconds))
+        print("idle %.2f" % idle)
+        print("blank %.2f" % blank)
     finally:
         b.close()
         server.close()
