@@ -219,12 +219,20 @@ class PageRun:
             last = now
             time.sleep(quiet)
 
-    def tone_done(self, tones_before, what, timeout=15.0):
+    def tone_done(self, tones_before, what, audio_before, timeout=15.0):
         """Waits for a tone that started after tones_before to have ended: the program came
-        back from its wait inside the tone."""
+        back from its wait inside the tone. Where there was audio before it (audio_before:
+        the page's audio state and how often it began to run), the tone ran it."""
         if not self.b.wait_for("vemraPage.info.tones > %d && !vemraPage.info.sounding" % tones_before,
                                timeout=timeout):
             self.failures.append("no tone, or one that never ended, after %s: %s" % (what, self.b.console_errors()))
+        # Audio that a click started runs only while a tone sounds: the page keeps no audio
+        # running while the program waits.
+        elif not self.b.wait_for("['none', 'suspended'].includes(vemraPage.info.audio)", timeout=timeout):
+            self.failures.append("the audio still %s after the tone of %s" % (self.b.eval("vemraPage.info.audio"), what))
+        elif audio_before[0] != "none" and not self.b.wait_for("vemraPage.info.audioRuns > %d" % audio_before[1],
+                                                               timeout=timeout):
+            self.failures.append("the tone of %s never ran the audio" % what)
 
     def check(self, name, capture):
         expected, self.shown = capture
@@ -254,6 +262,7 @@ class PageRun:
         for a in steps.actions:
             frames = self.b.eval("vemraPage.info.frames")
             tones = self.b.eval("vemraPage.info.tones")
+            audio = self.b.eval("[vemraPage.info.audio, vemraPage.info.audioRuns]")
             if a[0] == "capture":
                 self.check(a[1], images[a[1]])
             elif a[0] == "click":
@@ -261,7 +270,7 @@ class PageRun:
                 self.b.click(x, y, button)
                 what = "the %s click at (%d, %d)" % (button, x, y)
                 if "tone" in brings:
-                    self.tone_done(tones, what)
+                    self.tone_done(tones, what, audio)
                 if "frame" in brings:
                     self.settle(frames, what)
             elif a[0] == "key":

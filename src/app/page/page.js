@@ -17,10 +17,11 @@ const vemraPage = (() => {
 
   // What tests and benchmarks look at: frames shown (performance.now() of the first and
   // the last), the milliseconds from the last button or key event to the frame that
-  // followed it, tones begun and whether one sounds, the run's end, the screen's text.
+  // followed it, tones begun and whether one sounds, the audio's state ("none" before
+  // there is audio) and how often it began to run, the run's end, the screen's text.
   const info = {
     frames: 0, firstFrameAt: null, lastFrameAt: null, inputToFrame: null,
-    tones: 0, sounding: false, ended: false, status: null, runs: 0, text: "",
+    tones: 0, sounding: false, audio: "none", audioRuns: 0, ended: false, status: null, runs: 0, text: "",
   };
   let inputAt = null;  // the last input event, until a frame follows it
   let current = null;
@@ -69,13 +70,19 @@ const vemraPage = (() => {
   // ---- the speaker: a square wave while the program's tone is on ----
   // Browsers let a page sound only after a person's click or key (a user activation;
   // Esc is none), so audio starts at the first event that is one, and a tone before
-  // that is silent.
+  // that is silent. The audio runs only while a tone sounds: a running context keeps the
+  // browser's audio service at work even in silence.
   let audio = null, osc = null;
   function startAudio() {
-    if (navigator.userActivation && !navigator.userActivation.isActive) return;
+    if (audio || (navigator.userActivation && !navigator.userActivation.isActive)) return;
     const AC = window.AudioContext || window.webkitAudioContext;
-    if (!audio && AC) audio = new AC();
-    if (audio && audio.state === "suspended") audio.resume();
+    if (!AC) return;
+    audio = new AC();
+    if (!osc) audio.suspend();
+    audio.onstatechange = () => {
+      info.audio = audio.state;
+      if (audio.state === "running") info.audioRuns += 1;
+    };
   }
   function input() {
     inputAt = performance.now();
@@ -87,8 +94,9 @@ const vemraPage = (() => {
   function tone(hz) {
     if (hz > 0 && !info.sounding) info.tones += 1;
     info.sounding = hz > 0;
-    if (hz > 0 && audio && audio.state === "running") {
+    if (hz > 0 && audio) {
       if (!osc) {
+        audio.resume();
         osc = audio.createOscillator();
         osc.type = "square";
         const gain = audio.createGain();
@@ -103,6 +111,7 @@ const vemraPage = (() => {
       osc.stop();
       osc.disconnect();
       osc = null;
+      audio.suspend();
     }
   }
 

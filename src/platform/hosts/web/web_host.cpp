@@ -214,8 +214,13 @@ public:
         }
     }
 
+    // The pixels first, then the text laid over them: the canvas changes as soon as it can.
     void present(const Frame& frame) override {
+        show_pixels(frame);
         if (frame.text_changed) vemra_js_text(text_lines(frame.text).c_str());
+    }
+
+    void show_pixels(const Frame& frame) {
         if (!graphics_ || frame.pixels == nullptr) return;
         if (!frame.pixels_changed) {  // only the pointer moved: the browser's own to show
             show_cursor(frame.cursor_visible);
