@@ -316,6 +316,24 @@ TEST_P(WindowInput, EveryButtonChangeIsReadInOrderEvenBetweenTwoPolls) {
     EXPECT_EQ(got, want);
 }
 
+// The person comes back from another program by clicking in the window: a window
+// manager that focuses on click gives the window the focus and then passes it the press,
+// and that press is a click like any other. (xdotool does the two in that order, as one
+// client: the window reads the focus and the press together.)
+TEST_P(WindowInput, TheClickThatGivesTheWindowTheFocusIsAClick) {
+    ProbeSession s(1024, 768, GetParam());
+    ASSERT_TRUE(s.ok()) << s.probe_stderr();
+    ASSERT_TRUE(s.move_to(200, 100, 200, 100));
+    const auto g = s.x.geometry(s.window);
+    ASSERT_TRUE(g);
+    // Beside the window, so that the pointer stays over it.
+    OtherWindow other(s.x, 0, 0, g->x, g->y);
+    ASSERT_TRUE(other.ok());
+    ASSERT_TRUE(s.x.xdotool({"windowfocus", std::to_string(s.window), "click", "1"}));
+    EXPECT_EQ(s.lines_until(mouse_line(0, 200, 100)),
+              (std::vector<std::string>{mouse_line(1, 200, 100), mouse_line(0, 200, 100)}));
+}
+
 TEST_P(WindowInput, KeysArriveOneEachAndQueue) {
     ProbeSession s(1024, 768, GetParam());
     ASSERT_TRUE(s.ok()) << s.probe_stderr();

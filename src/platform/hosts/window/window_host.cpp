@@ -45,6 +45,11 @@ public:
         // loss (status 2, the terminal restored) rather than end the program unannounced.
         std::signal(SIGPIPE, SIG_IGN);
         SDL_SetHint(SDL_HINT_APP_NAME, "vemra");
+        // A click that gives the window the focus is a click. SDL drops a press that it
+        // reads within 10 ms of the window's gaining the focus, which is every click on a
+        // window in the background under a window manager that focuses on click, and a
+        // click made just as the window first comes up (it takes the focus then).
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         // No SDL_Init(0): it costs about a millisecond in front of the first frame, and
         // each subsystem is initialised when first needed (video with the window, audio
         // with the first tone).
