@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # CPU used while waiting for a click, under a private Xvfb, over IDLE_SECONDS (all
 # threads, from the kernel's per-thread run time), from SETTLE_SECONDS after the start:
-# past start-up (the audio device opens only for a tone: none is open here). Three
+# past start-up (the audio device, opened at the first wait, is let go after three quiet
+# seconds: none is open here). Three
 # programs:
 #   - vemra itself on examples/VEMRA.DAT;
 #   - the window host alone in tests/window_probe's idle mode, which polls the mouse

@@ -109,6 +109,10 @@ void Speaker::join_worker() {
 }
 
 void Speaker::rest() {
+    if (!tried_) {
+        open();
+        return;
+    }
     if (opening_.load() || device_.load() == 0 || sounding_ || SDL_GetTicks64() - quiet_since_ < kReleaseAfterMs ||
         !heard_out())
         return;

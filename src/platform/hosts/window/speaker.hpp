@@ -24,12 +24,13 @@ public:
     Speaker& operator=(const Speaker&) = delete;
     ~Speaker() { close(); }
 
-    // The first tone opens the audio device (in the background), and so does the next
-    // one after a release.
+    // The first tone opens the audio device (in the background) if the first wait has
+    // not, and so does the next one after a release.
     void tone(double hz);
-    // Called while the program waits: after a few quiet seconds the device is released,
-    // so that a waiting program keeps no audio stream running (and the desktop's sound
-    // server may suspend).
+    // Called while the program waits: the first time, the audio device opens (in the
+    // background), ready for a tone, after the first frame; after a few quiet seconds it
+    // is released, so that a waiting program keeps no audio stream running (and the
+    // desktop's sound server may suspend); the next tone opens it again.
     void rest();
     // Lets a tone still owed and its fade-out be heard, then releases the device and the
     // audio subsystem.

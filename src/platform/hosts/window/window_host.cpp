@@ -51,8 +51,8 @@ public:
         // click made just as the window first comes up (it takes the focus then).
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         // No SDL_Init(0): it costs about a millisecond in front of the first frame, and
-        // each subsystem is initialised when first needed (video with the window, audio
-        // with the first tone).
+        // each subsystem is initialised when first needed: video with the window, audio at
+        // the first idle wait or the first tone, whichever comes first.
         start_ = SDL_GetTicks64();
     }
     // Reached only when the process ends without quit(): a lost display ends it from
@@ -147,7 +147,7 @@ private:
     // The program is polling in a loop and nothing has changed: wait for the next event
     // instead of spinning, but not past the moment a held-back frame may be shown.
     void wait_for_events(int ms) override {
-        speaker_.rest();  // let go after a quiet spell
+        speaker_.rest();  // opened at the first of these, let go after a quiet spell
         ms = view_.wait_bound_ms(ms);
         if (ms == 0) return;
         if (!view_.is_open() || !video_) {
