@@ -278,11 +278,17 @@ INSTANTIATE_TEST_SUITE_P(
                       GoneCase{"ConnectionClosed", [](WindowSession& s) { ASSERT_TRUE(s.xdo({"windowkill", "%W"})); }, 2,
                                "vemra: lost the connection to the X server on :"},
                       // The connection takes nothing more while nothing says so: the program's next
-                      // request fails (a write, here the redraw after a right click, before any read).
+                      // request fails (a write, before any read): the redraw after a right click, or
+                      // one still to come of its start, which ends it (and its window) before the
+                      // click. So the click goes to the screen position the window had, not to the
+                      // window by its id.
                       GoneCase{"ConnectionRefusesWrites",
                                [](WindowSession& s) {
+                                   const auto g = s.x.geometry(s.window);
+                                   ASSERT_TRUE(g);
                                    s.relay->refuse_writes();
-                                   ASSERT_TRUE(s.xdo({"mousemove", "--window", "%W", "400", "300", "click", "3"}));
+                                   ASSERT_TRUE(s.xdo({"mousemove", std::to_string(g->x + 400), std::to_string(g->y + 300),
+                                                      "click", "3"}));
                                },
                                2, "vemra: lost the connection to the X server on :", true},
                       // Signals that end a program from outside, besides Ctrl-C, kill and a closed terminal.
