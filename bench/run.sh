@@ -195,10 +195,12 @@ if [ "$window_ok" = 1 ] && start_xvfb "$screen"; then
       "bare SDL2 program, default renderer (GL): $(mib "$g")" "$(times_at_most "$v" "$g" 0.3)"
     # What vemra holds that a program drawing one fixed picture cannot: the 640 × 480
     # screen twice, as its PC's framebuffer and as the window's copy to draw again at a
-    # new size (300 KiB each), and its own code.
+    # new size (300 KiB each), the audio device its speaker opens at the first wait (SDL's
+    # audio and the sound libraries, about 1 MiB; the bare program sounds nothing), and its
+    # own code.
     over=$(awk -v a="$v" -v b="$b" 'BEGIN { printf "%.1f MiB", (a - b) / 1024 }')
     row "  the same beside the floor" "$(mib "$v")" "bare SDL2 program, window surface: $(mib "$b")" \
-      "$(times_at_most "$v" "$b" 1.1 "vemra is $over above it, 0.6 MiB of that the screen held twice (the PC's framebuffer, the window's copy for a new size), the rest vemra's own code and the parts of the C and maths libraries it calls")"
+      "$(times_at_most "$v" "$b" 1.1 "vemra is $over above it, 0.6 MiB of that the screen held twice (the PC's framebuffer, the window's copy for a new size), about 1 MiB the audio device the speaker opens at the first wait, ready for a tone (the bare program has no sound), the rest vemra's own code and the parts of the C and maths libraries it calls")"
   fi
   for k in 1 4; do
     [ -s "$tmp/vemra.click$k" ] && [ -s "$tmp/gl.click$k" ] && [ -s "$tmp/surface.click$k" ] || continue
