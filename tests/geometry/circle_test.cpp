@@ -20,6 +20,23 @@ namespace {
 
 constexpr double TOL = 1e-9;
 
+// Calls check with the three points (x, y pairs) in each of their six orders, and the
+// order as digits ("021": the first point, then the third, then the second).
+template <typename Check>
+void in_every_order(const std::array<double, 6>& pts, Check check) {
+    std::array<std::size_t, 3> order{0, 1, 2};
+    do {
+        std::array<double, 6> p{};
+        std::string digits;
+        for (std::size_t n = 0; n < 3; ++n) {
+            p[2 * n] = pts[2 * order[n]];
+            p[2 * n + 1] = pts[2 * order[n] + 1];
+            digits += static_cast<char>('0' + order[n]);
+        }
+        check(p, digits);
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
 class CircleTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -50,19 +67,14 @@ class CircleExamples : public CircleTest, public ::testing::WithParamInterface<C
 // the first of them from the centre.
 TEST_P(CircleExamples, CentreAndRadiusInEveryOrder) {
     const CircleCase& c = GetParam();
-    std::array<int, 3> order{0, 1, 2};
-    do {
-        const auto& p = c.pts;
-        const int a = order[0], b = order[1], d = order[2];
-        const Circle got = through(p[2 * a], p[2 * a + 1], p[2 * b], p[2 * b + 1], p[2 * d], p[2 * d + 1]);
-        const std::string what = std::string(c.name) + " order " + std::to_string(a) + std::to_string(b) + std::to_string(d);
+    in_every_order(c.pts, [&](const std::array<double, 6>& p, const std::string& order) {
+        const Circle got = through(p[0], p[1], p[2], p[3], p[4], p[5]);
+        const std::string what = std::string(c.name) + " order " + order;
         EXPECT_NEAR(got.cx, c.cx, TOL) << what;
         EXPECT_NEAR(got.cy, c.cy, TOL) << what;
         EXPECT_NEAR(got.radius, c.radius, TOL) << what;
-        EXPECT_EQ(got.radius, std::sqrt((p[2 * a] - got.cx) * (p[2 * a] - got.cx) +
-                                        (p[2 * a + 1] - got.cy) * (p[2 * a + 1] - got.cy)))
-            << what;
-    } while (std::next_permutation(order.begin(), order.end()));
+        EXPECT_EQ(got.radius, std::sqrt((p[0] - got.cx) * (p[0] - got.cx) + (p[1] - got.cy) * (p[1] - got.cy))) << what;
+    });
 }
 
 const CircleCase CIRCLE_CASES[] = {
@@ -278,15 +290,9 @@ class OnOneLine : public CircleTest, public ::testing::WithParamInterface<LineCa
 
 TEST_P(OnOneLine, InEveryOrder) {
     const LineCase& c = GetParam();
-    std::array<int, 3> order{0, 1, 2};
-    do {
-        const auto& p = c.pts;
-        const auto i = static_cast<std::size_t>(order[0]), j = static_cast<std::size_t>(order[1]),
-                   k = static_cast<std::size_t>(order[2]);
-        EXPECT_EQ(vemra::on_one_line(p[2 * i], p[2 * i + 1], p[2 * j], p[2 * j + 1], p[2 * k], p[2 * k + 1], c.carried),
-                  c.on_one_line)
-            << "order " << i << j << k;
-    } while (std::next_permutation(order.begin(), order.end()));
+    in_every_order(c.pts, [&](const std::array<double, 6>& p, const std::string& order) {
+        EXPECT_EQ(vemra::on_one_line(p[0], p[1], p[2], p[3], p[4], p[5], c.carried), c.on_one_line) << "order " << order;
+    });
 }
 
 const LineCase LINE_CASES[] = {
