@@ -39,10 +39,6 @@ static_assert(std::endian::native == std::endian::little, "glyph rows are spread
 // The rows of a character the font has no glyph for: an empty cell.
 constexpr std::array<std::uint8_t, GLYPH_HEIGHT> kNoGlyph{};
 
-}  // namespace
-
-namespace {
-
 // The text from the text position on, each cell opaque (unlit pixels colour 0).
 void grid_text(const char* text) {
     const auto c = static_cast<std::uint8_t>(g.text_colour);

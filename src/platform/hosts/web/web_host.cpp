@@ -220,24 +220,6 @@ public:
         if (frame.text_changed) vemra_js_text(text_lines(frame.text).c_str());
     }
 
-    void show_pixels(const Frame& frame) {
-        if (!graphics_ || frame.pixels == nullptr) return;
-        if (!frame.pixels_changed) {  // only the pointer moved: the browser's own to show
-            show_cursor(frame.cursor_visible);
-            return;
-        }
-        auto* out = rgba_.data();
-        for (std::size_t i = 0; i < static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT; ++i, out += 4) {
-            const std::uint32_t rgb = frame.rgb[frame.pixels[i] & 15u];
-            out[0] = static_cast<std::uint8_t>(rgb >> 16);
-            out[1] = static_cast<std::uint8_t>(rgb >> 8);
-            out[2] = static_cast<std::uint8_t>(rgb);
-            out[3] = 255;
-        }
-        vemra_js_show(rgba_.data(), SCREEN_WIDTH, SCREEN_HEIGHT);
-        show_cursor(frame.cursor_visible);
-    }
-
     void log_line(std::string_view line) override { vemra_js_log(std::string(line).c_str()); }
 
     // A page cannot move the person's pointer: the driver's position moves, and the
@@ -268,6 +250,24 @@ private:
     void wait_for_events(int ms) override { vemra_js_wait(ms); }
     double now_ms() override { return emscripten_get_now(); }
     void play_tone(double hz) override { vemra_js_tone(hz); }
+
+    void show_pixels(const Frame& frame) {
+        if (!graphics_ || frame.pixels == nullptr) return;
+        if (!frame.pixels_changed) {  // only the pointer moved: the browser's own to show
+            show_cursor(frame.cursor_visible);
+            return;
+        }
+        auto* out = rgba_.data();
+        for (std::size_t i = 0; i < static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT; ++i, out += 4) {
+            const std::uint32_t rgb = frame.rgb[frame.pixels[i] & 15u];
+            out[0] = static_cast<std::uint8_t>(rgb >> 16);
+            out[1] = static_cast<std::uint8_t>(rgb >> 8);
+            out[2] = static_cast<std::uint8_t>(rgb);
+            out[3] = 255;
+        }
+        vemra_js_show(rgba_.data(), SCREEN_WIDTH, SCREEN_HEIGHT);
+        show_cursor(frame.cursor_visible);
+    }
 
     void show_cursor(bool visible) {
         if (cursor_shown_ == (visible ? 1 : 0)) return;
