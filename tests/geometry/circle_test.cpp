@@ -164,31 +164,38 @@ void circumcentre(long double ax, long double ay, long double bx, long double by
     uy = (a2 * (cx - bx) + b2 * (ax - cx) + c2 * (bx - ax)) / d;
 }
 
+// Three points on the circle about (cx, cy) of radius r, at least 30 degrees apart
+// along it, as x, y pairs.
+std::array<double, 6> on_circle(std::mt19937_64& rng, double cx, double cy, double r) {
+    std::uniform_real_distribution<double> turn(0, 360);
+    std::array<double, 3> a;
+    do {
+        for (double& t : a) t = turn(rng);
+    } while ([&] {
+        for (std::size_t i = 0; i < 3; ++i) {
+            const double gap = std::fabs(a[i] - a[(i + 1) % 3]);
+            if (std::min(gap, 360 - gap) < 30) return true;
+        }
+        return false;
+    }());
+    std::array<double, 6> p;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const double t = a[i] * std::acos(-1.0) / 180;
+        p[2 * i] = cx + r * std::cos(t);
+        p[2 * i + 1] = cy + r * std::sin(t);
+    }
+    return p;
+}
+
 // Well-conditioned triples: three points on a circle of the screen's size, at least 30
 // degrees apart from each other along it.
 TEST_F(CircleTest, AgreesWithTheCircumcentreOnRandomTriples) {
     std::mt19937_64 rng(20240611);
-    std::uniform_real_distribution<double> centre(-400, 400), radius(0.5, 600), turn(0, 360);
+    std::uniform_real_distribution<double> centre(-400, 400), radius(0.5, 600);
     double worst = 0;  // centre error as a fraction of the radius
     for (int n = 0; n < 10000; ++n) {
         const double cx = centre(rng), cy = centre(rng), r = radius(rng);
-        std::array<double, 3> a;
-        do {
-            for (double& t : a) t = turn(rng);
-        } while ([&] {
-            for (int i = 0; i < 3; ++i) {
-                double gap = std::fabs(a[static_cast<std::size_t>(i)] - a[static_cast<std::size_t>((i + 1) % 3)]);
-                gap = std::min(gap, 360 - gap);
-                if (gap < 30) return true;
-            }
-            return false;
-        }());
-        std::array<double, 6> p;
-        for (std::size_t i = 0; i < 3; ++i) {
-            const double t = a[i] * std::acos(-1.0) / 180;
-            p[2 * i] = cx + r * std::cos(t);
-            p[2 * i + 1] = cy + r * std::sin(t);
-        }
+        const std::array<double, 6> p = on_circle(rng, cx, cy, r);
         std::array<long double, 6> lp;
         for (std::size_t i = 0; i < 6; ++i) lp[i] = static_cast<long double>(p[i]);
         long double ux, uy;
@@ -212,23 +219,7 @@ std::array<double, 6> proper_triangle(std::mt19937_64& rng, double scale) {
     std::uniform_real_distribution<double> unit(0, 1);
     const double r = scale * (0.5 + 0.5 * unit(rng));
     const double cx = (2 * unit(rng) - 1) * 2 * r, cy = (2 * unit(rng) - 1) * 2 * r;
-    std::array<double, 3> a;
-    do {
-        for (double& t : a) t = 360 * unit(rng);
-    } while ([&] {
-        for (std::size_t i = 0; i < 3; ++i) {
-            double gap = std::fabs(a[i] - a[(i + 1) % 3]);
-            if (std::min(gap, 360 - gap) < 30) return true;
-        }
-        return false;
-    }());
-    std::array<double, 6> p;
-    for (std::size_t i = 0; i < 3; ++i) {
-        const double t = a[i] * std::acos(-1.0) / 180;
-        p[2 * i] = cx + r * std::cos(t);
-        p[2 * i + 1] = cy + r * std::sin(t);
-    }
-    return p;
+    return on_circle(rng, cx, cy, r);
 }
 
 // A scale from 1e-300 to 1e300, evenly spread over the exponents.
