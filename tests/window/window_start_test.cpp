@@ -322,5 +322,30 @@ TEST(WindowStart, TheBeepBeforeTheWindowIsHeardInFullWhenTheDeviceOpensAfterIt) 
     EXPECT_LT(t.end_max, t.peak / 2) << "the tone ends with a click";
 }
 
+// A program that waits opens its speaker then, after its first screen, so that a first
+// tone waits for no device; with nothing to sound it lets the device go after a quiet
+// spell. Here SDL's disk driver writes into a FIFO that only this test reads: the writer
+// comes while the program waits, and leaves again while it still does.
+TEST(WindowStart, AWaitingProgramOpensItsSpeakerAndLetsItGoWhenQuiet) {
+    const Expected e;
+    ASSERT_TRUE(e.ok()) << e.why();
+    const std::filesystem::path fifo = e.dir() / "speaker.fifo";
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    Xvfb x(kScreenW, kScreenH);
+    ASSERT_TRUE(x.ok());
+    const std::string err = (e.dir() / "window-err.txt").string();
+    auto program = start_vemra(x, e.dir(), {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + fifo.string()}, err);
+    const unsigned long window = x.wait_for_window(kWindowTitle, kPatience);
+    ASSERT_NE(window, 0u) << read_file(err);
+    FifoReader audio(fifo.string());
+    ASSERT_TRUE(audio.ok());
+    const std::string bytes = audio.finish();
+    EXPECT_FALSE(bytes.empty()) << "the waiting program never opened its speaker";
+    EXPECT_TRUE(audio.ended()) << "the speaker was not let go while the program waited";
+    ASSERT_TRUE(x.send_close(window));
+    EXPECT_EQ(program->wait(kPatience), std::optional<int>(0));
+}
+
 }  // namespace
 }  // namespace window_test
