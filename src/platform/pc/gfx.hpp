@@ -1,5 +1,5 @@
 // Graphics services: the runtime graphics library the screen code draws through.
-// The implementation lives in the platform layer (src/platform/gfx.cpp); this header is
+// The implementation lives in the platform layer (src/platform/pc/gfx.cpp); this header is
 // all the system sees of it.
 #pragma once
 
