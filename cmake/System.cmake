@@ -12,8 +12,9 @@
 # The one header of control the screen and the interaction use: the error tone.
 set(VEMRA_SYSTEM_TONE control/tone.hpp)
 
-# The folders that see no other folder of the program: what geometry may use, they may use.
-set(VEMRA_LOWER_FOLDERS geometry)
+# The folders that see no other folder of the program and nothing of the PC (the fits are
+# their own library, beside geometry).
+set(VEMRA_LOWER_FOLDERS geometry fitting)
 
 function(vemra_system_folder folder)
   cmake_parse_arguments(F "PC" "" "SEES" ${ARGN})
