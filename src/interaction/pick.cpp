@@ -45,4 +45,6 @@ void pick_point(PointTable table, double& x_out, double& y_out) {
     }
 }
 
+Pick last_pick(double x, double y) { return Pick{pick_row, x, y}; }
+
 }  // namespace vemra
