@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "control/decimal.hpp"
-#include "control/tone.hpp"
+#include "tone/tone.hpp"
 #include "geometry/points.hpp"
 #include "platform/pc.hpp"
 

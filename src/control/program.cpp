@@ -1,7 +1,7 @@
 #include "control/program.hpp"
 
 #include "control/point_file.hpp"
-#include "control/tone.hpp"
+#include "tone/tone.hpp"
 #include "geometry/points.hpp"
 #include "interaction/commands.hpp"
 #include "interaction/menu.hpp"

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "control/tone.hpp"
+#include "tone/tone.hpp"
 #include "geometry/circle.hpp"
 #include "interaction/menu.hpp"
 #include "interaction/mouse.hpp"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "control/tone.hpp"
+#include "tone/tone.hpp"
 #include "interaction/mouse.hpp"
 #include "screen/plot.hpp"
 

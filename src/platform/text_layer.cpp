@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "exact/floor_div.hpp"
 #include "gfx_state.hpp"
 #include "platform/font.hpp"
 
@@ -13,7 +14,7 @@ namespace pc::text_layer {
 namespace {
 
 // Rounds towards minus infinity, for cells left of a run's first.
-long floor_div(long a, long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
+using exact::floor_div;
 
 long cells(const TextRun& r) { return static_cast<long>(r.text.size()); }
 long right_px(const TextRun& r) { return r.x + cells(r) * GLYPH_WIDTH - 1; }
