@@ -1,7 +1,7 @@
 // The tests run many sessions in one process and put the program back between them with
 // reset_program. A global it forgets carries one test's session into the next, so the
-// list it resets is checked against the system library itself: every writable object the
-// library defines in the program's namespace, as the linker sees it.
+// list it resets is checked against the system's libraries themselves: every writable
+// object they define in the program's namespace, as the linker sees it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,10 +26,14 @@ bool writable_section(const std::string& s) {
 }
 
 // The demangled names of the library's writable objects in namespace vemra, from
-// objdump's symbol table: "ADDRESS FLAGS SECTION\tSIZE NAME".
-std::set<std::string> writable_objects(const std::string& library, std::string& error) {
+// objdump's symbol table: "ADDRESS FLAGS SECTION\tSIZE NAME". libraries: paths, a colon
+// between them.
+std::set<std::string> writable_objects(const std::string& libraries, std::string& error) {
     std::set<std::string> names;
-    const std::string command = std::string(VEMRA_OBJDUMP) + " -t -C '" + library + "' 2>&1";
+    std::string command = VEMRA_OBJDUMP " -t -C";
+    std::istringstream paths(libraries);
+    for (std::string path; std::getline(paths, path, ':');) command += " '" + path + "'";
+    command += " 2>&1";
     std::FILE* p = ::popen(command.c_str(), "r");
     if (p == nullptr) {
         error = "cannot run " + command;
@@ -56,7 +60,7 @@ std::set<std::string> writable_objects(const std::string& library, std::string& 
 
 TEST(ProgramState, ListsEveryGlobalTheSystemKeeps) {
     std::string error;
-    const std::set<std::string> found = writable_objects(VEMRA_SYSTEM_LIBRARY, error);
+    const std::set<std::string> found = writable_objects(VEMRA_SYSTEM_LIBRARIES, error);
     ASSERT_EQ(error, "");
     // Not vacuous: the symbol table was read and holds the tables and a flag.
     ASSERT_TRUE(found.contains("vemra::points") && found.contains("vemra::snap_on")) << found.size() << " found";

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/host.hpp"
+#include "platform/frame.hpp"
 
 namespace pc {
 
