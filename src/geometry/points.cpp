@@ -54,6 +54,12 @@ struct Turn {
 
 }  // namespace
 
+void set_angle_factors() {
+    const double pi = std::acos(-1.0);
+    deg_per_rad = 180.0 / pi;
+    rad_per_deg = pi / 180.0;
+}
+
 void copy_points(PointTable src, PointTable dst) {
     const std::size_t n = rows_in(std::min(src.size(), dst.size()));
     for (std::size_t i = 0; i < n; ++i) dst[i] = src[i];

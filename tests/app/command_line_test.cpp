@@ -15,6 +15,7 @@
 #include "vemra_version.hpp"
 #include "x_session.hpp"
 #include "support/case_name.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -38,24 +39,17 @@ std::vector<std::string> lines_of(const std::string& text) {
 // A folder of its own for each run, with a point file of `points` points.
 class Folder {
 public:
-    explicit Folder(int points) {
-        char tmpl[] = "/tmp/vemra-cli-XXXXXX";
-        if (mkdtemp(tmpl) == nullptr) return;
-        path_ = tmpl;
-        std::ofstream f(path_ / "VEMRA.DAT");
+    explicit Folder(int points) : dir_("vemra-cli") {
+        if (dir_.path().empty()) return;
+        std::ofstream f(dir_.path() / "VEMRA.DAT");
         f << "STARTOFDATA\n";
         for (int i = 0; i < points; ++i) f << i << ", " << i * i % 7 << "\n";
         f << "ENDOFDATA\n";
     }
-    ~Folder() {
-        if (!path_.empty()) std::filesystem::remove_all(path_);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return dir_.path(); }
 
 private:
-    std::filesystem::path path_;
+    testing_support::TempDir dir_;
 };
 
 struct Ran {

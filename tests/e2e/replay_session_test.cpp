@@ -167,15 +167,7 @@ public:
 
 private:
     // Not the current folder: the test process stays where it is.
-    struct Dir {
-        Dir() {
-            char tmpl[] = "/tmp/vemra-live-XXXXXX";
-            if (mkdtemp(tmpl) != nullptr) path_ = tmpl;
-        }
-        ~Dir() { std::filesystem::remove_all(path_); }
-        const std::filesystem::path& path() const { return path_; }
-        std::filesystem::path path_;
-    } dir_;
+    testing_support::TempDir dir_{"vemra-live"};
     std::unique_ptr<PtyProcess> program_;
     int writer_ = -1;
 };

@@ -13,7 +13,6 @@
 
 #include "geometry/circle.hpp"
 #include "geometry/points.hpp"
-#include "support/angle_factors.hpp"
 #include "support/case_name.hpp"
 
 namespace {
@@ -40,7 +39,7 @@ void in_every_order(const std::array<double, 6>& pts, Check check) {
 class CircleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing_support::set_angle_factors();
+        vemra::set_angle_factors();
     }
 };
 

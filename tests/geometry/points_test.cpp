@@ -11,7 +11,6 @@
 
 #include "geometry/points.hpp"
 #include "support/case_name.hpp"
-#include "support/angle_factors.hpp"
 
 namespace {
 
@@ -23,7 +22,7 @@ constexpr double EPS = 1e-12;
 class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing_support::set_angle_factors();
+        vemra::set_angle_factors();
         point_count = 0;
         vemra::points.fill({});
         vemra::scratch_points.fill({});
@@ -76,6 +75,14 @@ const PolarCase POLAR_CASES[] = {
 
 INSTANTIATE_TEST_SUITE_P(Points, PolarForm, ::testing::ValuesIn(POLAR_CASES),
                          testing_support::CaseName{});
+
+// 180/pi and pi/180 to 21 digits, from the published value of pi.
+TEST(AngleFactors, AreTheDegreesInARadianAndTheRadiansInADegree) {
+    vemra::deg_per_rad = vemra::rad_per_deg = 0.0;
+    vemra::set_angle_factors();
+    EXPECT_DOUBLE_EQ(vemra::deg_per_rad, 57.2957795130823208768);
+    EXPECT_DOUBLE_EQ(vemra::rad_per_deg, 0.0174532925199432957692);
+}
 
 TEST_F(FrameTest, PolarFormRunsOverEveryRowUpToTheCount) {
     load({{3, 4, 0, 0}, {0, -2, 0, 0}, {-5, 0, 0, 0}});

@@ -67,12 +67,7 @@ void PrintTo(const PitchCase& c, std::ostream* os) { *os << c.name; }
 class PitchCircle : public testing_support::DisplayTest, public ::testing::WithParamInterface<PitchCase> {
 protected:
     // The command loop's full redraw.
-    static void full_redraw() {
-        vemra::mouse_call(2, 0, 0, 0);
-        vemra::redraw_plot(vemra::points);
-        vemra::mouse_call(1, 0, 0, 0);
-        vemra::show_menu();
-    }
+    static void full_redraw() { vemra::full_redraw(vemra::points); }
 };
 
 TEST_P(PitchCircle, ShowsTheCircleOrSaysWhyThereIsNone) {

@@ -29,6 +29,5 @@ int main(int argc, char** argv) {
     }
     // The name stays as given for the whole run: messages and the log name it.
     static const std::string point_file = outcome.point_file;
-    if (!point_file.empty()) vemra::point_file_name = point_file.c_str();
-    vemra::program_main();
+    vemra::program_main(point_file.empty() ? vemra::POINT_FILE_NAME : point_file.c_str());
 }

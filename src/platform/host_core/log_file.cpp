@@ -1,6 +1,7 @@
 #include "platform/log_file.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -9,14 +10,24 @@
 
 namespace pc {
 
+LogFile::LogFile(std::string program, std::FILE* messages) : program_(std::move(program)), messages_(messages) {}
+
 LogFile::~LogFile() { close(); }
 
-LogFile::LogFile(LogFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)), error_(std::move(other.error_)) {}
+LogFile::LogFile(LogFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      path_(std::move(other.path_)),
+      program_(std::move(other.program_)),
+      messages_(other.messages_),
+      error_(std::move(other.error_)) {}
 
 LogFile& LogFile::operator=(LogFile&& other) noexcept {
     if (this != &other) {
         close();
         fd_ = std::exchange(other.fd_, -1);
+        path_ = std::move(other.path_);
+        program_ = std::move(other.program_);
+        messages_ = other.messages_;
         error_ = std::move(other.error_);
     }
     return *this;
@@ -38,6 +49,7 @@ bool LogFile::open(const std::string& path, std::string& error) {
         return false;
     }
     fd_ = fd;
+    path_ = path;
     return true;
 }
 
@@ -51,6 +63,11 @@ bool LogFile::write(std::string_view line) {
         if (n <= 0) {
             error_ = n < 0 ? std::strerror(errno) : "nothing written";
             close();
+            if (messages_ != nullptr) {
+                std::fprintf(messages_, "%s: cannot write the log %s: %s\n", program_.c_str(), path_.c_str(),
+                             error_.c_str());
+                std::fflush(messages_);
+            }
             return false;
         }
         done += static_cast<std::size_t>(n);

@@ -1,8 +1,10 @@
 // The session's log on disk, for a host that keeps it in a file: appended to a line at a
 // time, each line written through at once, so that nothing is lost when the program is
-// killed.
+// killed. A line that cannot be written ends the log, with one message: a full disk
+// would otherwise say so once a line, and a log with a hole in it records nothing sure.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -10,7 +12,9 @@ namespace pc {
 
 class LogFile {
 public:
-    LogFile() = default;
+    // program names the message ("vemra", "vemra-replay"); messages is where it goes,
+    // or nullptr for nowhere.
+    explicit LogFile(std::string program = "vemra", std::FILE* messages = stderr);
     ~LogFile();
     LogFile(LogFile&& other) noexcept;
     LogFile& operator=(LogFile&& other) noexcept;
@@ -22,8 +26,9 @@ public:
     // refused rather than waited on.
     bool open(const std::string& path, std::string& error);
     bool is_open() const { return fd_ >= 0; }
-    // The line and a line feed, in one write. False when it could not be written; the
-    // file is closed then, and later lines go nowhere.
+    // The line and a line feed, in one write. False when it could not be written: the
+    // file is closed then with "PROGRAM: cannot write the log PATH: REASON" to the
+    // messages, and later lines go nowhere and say nothing.
     bool write(std::string_view line);
     // Why the last open or write failed.
     const std::string& error() const { return error_; }
@@ -31,6 +36,9 @@ public:
 private:
     void close();
     int fd_ = -1;
+    std::string path_;
+    std::string program_;
+    std::FILE* messages_ = nullptr;
     std::string error_;
 };
 

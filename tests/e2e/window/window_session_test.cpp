@@ -16,6 +16,7 @@
 #include "e2e/scenario.hpp"
 #include "e2e/window/window_shows.hpp"
 #include "support/case_name.hpp"
+#include "support/temp_dir.hpp"
 #include "support/pty_process.hpp"
 #include "x_session.hpp"
 
@@ -195,9 +196,9 @@ TEST(WindowText, TheFileNamedIsShownAndTheLogKeepsTheDistance) {
     const e2e::PlotMap map(pts);
     const e2e::Outcome replay = e2e::run(e2e::point_file(pts).c_str(), "capture start\nkey esc\n");
     ASSERT_EQ(replay.status, 0) << replay.err;
-    char tmpl[] = "/tmp/vemra-other-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::filesystem::path dir = tmpl;
+    testing_support::TempDir folder("vemra-other");
+    ASSERT_FALSE(folder.path().empty());
+    const std::filesystem::path& dir = folder.path();
     std::ofstream(dir / "other.dat") << e2e::point_file(pts);
     {
         WindowSession s(dir, {"--log", "session.log", "other.dat"});
@@ -225,7 +226,7 @@ TEST(WindowText, TheFileNamedIsShownAndTheLogKeepsTheDistance) {
         EXPECT_EQ(s.err(), "");
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "VEMRA.DAT"));
-    if (!testing::Test::HasFailure()) std::filesystem::remove_all(dir);
+    if (testing::Test::HasFailure()) folder.keep();
 }
 
 // ---- the window going away ----
@@ -242,9 +243,9 @@ class WindowGone : public ::testing::TestWithParam<GoneCase> {};
 
 TEST_P(WindowGone, EndsWithItsStatusAndLeavesTheTerminalsColoursBack) {
     const GoneCase& c = GetParam();
-    char tmpl[] = "/tmp/vemra-gone-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::filesystem::path dir = tmpl;
+    testing_support::TempDir folder("vemra-gone");
+    ASSERT_FALSE(folder.path().empty());
+    const std::filesystem::path& dir = folder.path();
     std::ofstream(dir / "VEMRA.DAT") << e2e::point_file({{1, 1}, {2, 3}});
     {
         WindowSession s(dir, {}, c.relayed);
@@ -263,7 +264,7 @@ TEST_P(WindowGone, EndsWithItsStatusAndLeavesTheTerminalsColoursBack) {
             EXPECT_NE(err.find(c.says), std::string::npos) << err;
         }
     }
-    if (!testing::Test::HasFailure()) std::filesystem::remove_all(dir);
+    if (testing::Test::HasFailure()) folder.keep();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -27,7 +27,7 @@ ReplayHost::ReplayHost(std::unique_ptr<std::istream> script, Options options)
       pixels_(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT, 0) {
     if (!options_.tones_path.empty()) tone_log_ = std::fopen(options_.tones_path.c_str(), "w");
     if (!options_.log_path.empty()) {
-        log_ = std::make_unique<LogFile>();
+        log_ = std::make_unique<LogFile>("vemra-replay", options_.quiet ? nullptr : stderr);
         if (!log_->open(options_.log_path, log_error_)) log_.reset();
     }
 }
@@ -200,12 +200,7 @@ void ReplayHost::tone(double hz) {
 std::int32_t ReplayHost::millis() { return static_cast<std::int32_t>(static_cast<std::uint32_t>(clock_++)); }
 
 void ReplayHost::log_line(std::string_view line) {
-    if (log_ != nullptr && !log_->write(line)) {
-        if (!options_.quiet)
-            std::fprintf(stderr, "vemra-replay: cannot write the log %s: %s\n", options_.log_path.c_str(),
-                         log_->error().c_str());
-        log_.reset();
-    }
+    if (log_ != nullptr) log_->write(line);
 }
 
 int ReplayHost::quit_request() { return stop_ == Stop::None ? -1 : 2; }

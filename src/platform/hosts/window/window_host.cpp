@@ -75,15 +75,9 @@ public:
         if (!view_.take(frame)) no_window(SDL_GetError());
     }
 
-    void log_line(std::string_view line) override {
-        if (log_.is_open() && !log_.write(line))
-            std::fprintf(stderr, "vemra: cannot write the log %s: %s\n", log_path_.c_str(), log_.error().c_str());
-    }
+    void log_line(std::string_view line) override { log_.write(line); }
 
-    void keep_log(LogFile log, const std::string& path) {
-        log_ = std::move(log);
-        log_path_ = path;
-    }
+    void keep_log(LogFile log) { log_ = std::move(log); }
 
     std::int32_t millis() override {
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(SDL_GetTicks64() - start_));
@@ -235,7 +229,6 @@ private:
     WindowView view_;
     std::vector<TextRun> text_;  // as last shown
     LogFile log_;
-    std::string log_path_;
     bool video_ = false;
     bool done_ = false;
     Uint64 start_ = 0;
@@ -255,7 +248,7 @@ void install() { set_host(&the_host()); }
 bool install(const Options& options, std::string& error) {
     LogFile log;
     if (!options.log_path.empty() && !log.open(options.log_path, error)) return false;
-    the_host().keep_log(std::move(log), options.log_path);
+    the_host().keep_log(std::move(log));
     set_host(&the_host());
     return true;
 }

@@ -6,13 +6,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "exact/floor_div.hpp"
 #include "platform/font.hpp"
 #include "platform/frame.hpp"
 
 namespace pc::text_layer::parts {
 
 // Rounds towards minus infinity, for cells left of a run's first.
-inline long floor_div(long a, long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
+using exact::floor_div;
 
 inline long cells(const TextRun& r) { return static_cast<long>(r.text.size()); }
 inline long right_px(const TextRun& r) { return r.x + cells(r) * GLYPH_WIDTH - 1; }
