@@ -5,6 +5,7 @@ if(TARGET vemra)
     SOURCES
       ${CMAKE_CURRENT_LIST_DIR}/arguments_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/command_line_test.cpp
-      ${PROJECT_SOURCE_DIR}/src/app/vemra/arguments.cpp)
+      ${PROJECT_SOURCE_DIR}/src/app/vemra/arguments.cpp
+    LIBS vemra_platform)
   target_include_directories(test_app PRIVATE ${PROJECT_SOURCE_DIR}/src/app/vemra)
 endif()

@@ -12,6 +12,7 @@
 
 #include "platform/host_core.hpp"
 #include "platform/log_file.hpp"
+#include "platform/terminal_text.hpp"
 #include "sdl_keys.hpp"
 #include "speaker.hpp"
 #include "vemra_version.hpp"
@@ -76,7 +77,7 @@ public:
 
     void log_line(std::string_view line) override {
         if (log_.is_open() && !log_.write(line))
-            std::fprintf(stderr, "vemra: cannot write the log %s: %s\n", log_path_.c_str(), log_.error().c_str());
+            std::fprintf(stderr, "vemra: cannot write the log %s: %s\n", shown(log_path_).c_str(), log_.error().c_str());
     }
 
     void keep_log(LogFile log, const std::string& path) {
@@ -253,7 +254,7 @@ void install() { set_host(&the_host()); }
 
 bool install(const Options& options, std::string& error) {
     LogFile log;
-    if (!options.log_path.empty() && !log.open(options.log_path, error)) return false;
+    if (!options.log_path.empty() && !log.open(options.log_path, error, options.point_file)) return false;
     the_host().keep_log(std::move(log), options.log_path);
     set_host(&the_host());
     return true;
