@@ -120,6 +120,16 @@ struct TextRun {
     bool operator==(const TextRun&) const = default;
 };
 
+// Where the program plotted one of its rows, as it said when it drew it
+// (gfx_mark_plotted): the pixel nearest that spot, if it is on the screen.
+struct PlotMark {
+    int row = 0;  // the row's number, from 1
+    int x = 0;
+    int y = 0;
+    bool on_screen = false;  // false: off the screen, or at no finite place
+    bool operator==(const PlotMark&) const = default;
+};
+
 // The screen as the machine has it: a view, valid only during the call it is passed to.
 // On the text screen, which has no picture, pixels is nullptr and only the text counts.
 struct Frame {
@@ -139,6 +149,8 @@ struct Frame {
     // of the frame presented before.
     std::span<const TextRun> text;
     bool text_changed = true;
+    // The rows the latest redraw plotted, since the screen was last cleared.
+    std::span<const PlotMark> plotted;
 };
 
 // The text of the screen for a clipboard: the table as tab-separated lines, its header
