@@ -330,6 +330,30 @@ TEST(LogNotWritten, IsSaidWithThePathsControlBytesEscaped) {
     EXPECT_EQ(replay.err, "vemra-replay: cannot write the log 'a?[2Jb.log': No space left on device\n");
 }
 
+// A capture's text whose close alone fails (its bytes all written) is a failed run: a
+// file system may report a lost write only there.
+TEST(TextNotWritten, ACloseThatFailsIsReportedWithStatusTwo) {
+    Folder folder(3);
+    ASSERT_FALSE(folder.path().empty());
+    std::ofstream(folder.path() / "captures.script") << "capture shot\nkey esc\n";
+    const std::vector<std::string> args{"--capture-dir", ".", "--text", ".", "captures.script"};
+    const Ran written = run_in(folder, VEMRA_REPLAY_EXE, args, no_display(folder));
+    ASSERT_EQ(written.status, std::optional<int>(0)) << written.err;
+    const std::string text = read_all(folder.path() / "shot.txt");
+    ASSERT_NE(text, "");
+    std::filesystem::remove(folder.path() / "shot.txt");
+
+    EnvChanges env = no_display(folder);
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env.insert(env.end(), {std::string("LD_PRELOAD=") + VEMRA_CLOSE_FAILS_SO, "VEMRA_CLOSE_FAILS=/shot.txt",
+                           std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":verify_asan_link_order=0"});
+    const Ran failed = run_in(folder, VEMRA_REPLAY_EXE, args, env);
+    EXPECT_EQ(failed.status, std::optional<int>(2));
+    EXPECT_EQ(failed.err, "vemra-replay: cannot write './shot.txt'\n");
+    EXPECT_EQ(read_all(folder.path() / "shot.txt"), text) << "only the close failed";
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "shot.png"));
+}
+
 // ---- the point file's message ----
 
 // Standard output a pipe: the message is there while the program runs, as it was on the
