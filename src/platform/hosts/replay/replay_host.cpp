@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/log_file.hpp"
+#include "platform/text_runs.hpp"
 #include "platform/pc.hpp"
 #include "platform/terminal_text.hpp"
 

@@ -13,6 +13,7 @@
 #include "platform/host_core.hpp"
 #include "platform/log_file.hpp"
 #include "platform/terminal_text.hpp"
+#include "platform/text_runs.hpp"
 #include "sdl_keys.hpp"
 #include "speaker.hpp"
 #include "vemra_version.hpp"
