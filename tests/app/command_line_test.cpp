@@ -354,6 +354,26 @@ TEST(TextNotWritten, ACloseThatFailsIsReportedWithStatusTwo) {
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "shot.png"));
 }
 
+// A display's name from the environment, X's or Wayland's (a socket's path), reaches the
+// terminal with its control bytes as '?'.
+TEST(NoWindowMessage, NamesTheDisplayWithItsControlBytesEscaped) {
+    Folder folder(2);
+    ASSERT_FALSE(folder.path().empty());
+    const std::string display = unused_display();
+    EnvChanges x = no_display(folder);
+    x.push_back("DISPLAY=" + display + "\x1b[2J");
+    const Ran on_x = run_in(folder, VEMRA_EXE, {}, x);
+    EXPECT_EQ(on_x.status, std::optional<int>(2));
+    EXPECT_EQ(lines_of(on_x.err).at(0), "vemra: cannot open the window: no X server answers on display " + display + "?[2J");
+
+    EnvChanges wayland = no_display(folder);
+    wayland.push_back("WAYLAND_DISPLAY=" + folder.path().string() + "/no\x1b]0;x\a-socket");
+    const Ran on_wayland = run_in(folder, VEMRA_EXE, {}, wayland);
+    EXPECT_EQ(on_wayland.status, std::optional<int>(2));
+    EXPECT_EQ(lines_of(on_wayland.err).at(0),
+              "vemra: cannot open the window: no Wayland server answers on " + folder.path().string() + "/no?]0;x?-socket");
+}
+
 // ---- the point file's message ----
 
 // Standard output a pipe: the message is there while the program runs, as it was on the
