@@ -108,6 +108,7 @@ TEST_P(PickThatCannotBeMade, EndsTheRunAtItsLine) {
 }
 
 const std::string kThreePoints = e2e::point_file({{0, 0}, {3, 4}, {6, 1}});
+const std::string kOnePoint = e2e::point_file({{2, 1}});
 
 INSTANTIATE_TEST_SUITE_P(
     Picks, PickThatCannotBeMade,
@@ -116,6 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "vemra-replay: 'script.txt': line 2: pick 4: the latest redraw plotted rows 1 to 3\n"},
         BadPick{"ARowWhileACommandWaits", kThreePoints.c_str(), menu_click(6) + "capture before\npick 1\npick 9\ncapture after\nkey esc\n",
                 "vemra-replay: 'script.txt': line 4: pick 9: the latest redraw plotted rows 1 to 3\n"},
+        BadPick{"ARowPastTheOnlyOne", kOnePoint.c_str(), "capture before\npick 2\ncapture after\nkey esc\n",
+                "vemra-replay: 'script.txt': line 2: pick 2: the latest redraw plotted row 1 alone\n"},
         BadPick{"NoPoints", nullptr, "capture before\npick 1\ncapture after\nkey esc\n",
                 "vemra-replay: 'script.txt': line 2: pick 1: the latest redraw plotted no rows\n"}),
     testing_support::CaseName{});

@@ -85,7 +85,9 @@ bool ReplayHost::aim_at_row(const Step& step) {
     if (screen_ != ScreenKind::Graphics) {
         why = "no plot is shown";
     } else if (mark == plotted_.end()) {
-        why = "the latest redraw plotted " + (plotted_.empty() ? std::string("no rows") : "rows 1 to " + std::to_string(plotted_.size()));
+        const std::size_t rows = plotted_.size();
+        why = "the latest redraw plotted " +
+              (rows == 0 ? std::string("no rows") : rows == 1 ? std::string("row 1 alone") : "rows 1 to " + std::to_string(rows));
     } else if (!mark->on_screen) {
         why = "it is plotted off the screen";
     } else {
