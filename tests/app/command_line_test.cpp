@@ -250,7 +250,8 @@ TEST_P(LogThatIsAPointFile, IsRefusedWithStatusTwoAndLeftAsItWas) {
         bool operator==(const Seen&) const = default;
     };
     const auto seen = [&](const char* name) { return Seen{read_all(dir / name), std::filesystem::last_write_time(dir / name)}; };
-    const Seen noend = seen("noend.dat"), flange = seen("flange.dat"), points = seen("VEMRA.DAT");
+    const Seen noend = seen("noend.dat"), flange = seen("flange.dat"), points = seen("VEMRA.DAT"),
+               script = seen("ends.script");
     const auto files = std::distance(std::filesystem::recursive_directory_iterator(dir), {});
 
     const Ran r = run_in(folder, c.replay ? VEMRA_REPLAY_EXE : VEMRA_EXE, c.args, no_display(folder));
@@ -260,6 +261,7 @@ TEST_P(LogThatIsAPointFile, IsRefusedWithStatusTwoAndLeftAsItWas) {
     EXPECT_TRUE(seen("noend.dat") == noend) << read_all(dir / "noend.dat");
     EXPECT_TRUE(seen("flange.dat") == flange) << read_all(dir / "flange.dat");
     EXPECT_TRUE(seen("VEMRA.DAT") == points) << read_all(dir / "VEMRA.DAT");
+    EXPECT_TRUE(seen("ends.script") == script) << read_all(dir / "ends.script");
     EXPECT_EQ(std::distance(std::filesystem::recursive_directory_iterator(dir), {}), files + 1) << "only stderr.txt is new";
 }
 
@@ -288,7 +290,16 @@ INSTANTIATE_TEST_SUITE_P(
         LogIsAPointFile{"ReplayTheFileNotNamed", true, {"--log", "VEMRA.DAT", "ends.script"},
                         "vemra-replay: cannot open the log 'VEMRA.DAT': " + kIsThePointFile},
         LogIsAPointFile{"ReplayAnotherPointFile", true, {"--log", "flange.dat", "ends.script"},
-                        "vemra-replay: cannot open the log 'flange.dat': " + kHasAStart}),
+                        "vemra-replay: cannot open the log 'flange.dat': " + kHasAStart},
+        // Nor is the script, read as the run goes; and the tone log, made anew, is neither.
+        LogIsAPointFile{"ReplayTheScript", true, {"--log", "ends.script", "ends.script"},
+                        "vemra-replay: cannot open the log 'ends.script': it is the script"},
+        LogIsAPointFile{"ReplayTonesToThePointFile", true, {"--tones", "sub/hard.dat", "ends.script", "noend.dat"},
+                        "vemra-replay: cannot write the tones to 'sub/hard.dat': it is the point file"},
+        LogIsAPointFile{"ReplayTonesToTheFileNotNamed", true, {"--tones", "VEMRA.DAT", "ends.script"},
+                        "vemra-replay: cannot write the tones to 'VEMRA.DAT': it is the point file"},
+        LogIsAPointFile{"ReplayTonesToTheScript", true, {"--tones", "./ends.script", "ends.script"},
+                        "vemra-replay: cannot write the tones to './ends.script': it is the script"}),
     testing_support::CaseName{});
 
 // ---- output that cannot be written ----

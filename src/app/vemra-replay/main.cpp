@@ -38,6 +38,21 @@ int cannot(const char* what, const std::string& path, const std::string& why) {
     return 2;
 }
 
+// Whether the two names are one file that is there.
+bool same_file(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    return !a.empty() && !b.empty() && ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// What an output would overwrite or add to that the run reads: the tone log is made
+// anew, the log appended to. Empty when it is neither.
+const char* read_by_the_run(const std::string& output, const std::string& script, const std::string& point_file) {
+    if (same_file(output, script)) return "it is the script";
+    if (same_file(output, point_file)) return "it is the point file";
+    return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,6 +106,10 @@ int main(int argc, char** argv) {
     // The name stays as given for the whole run: messages and the log name it.
     static const std::string point_file_name = point_file != nullptr ? point_file : vemra::POINT_FILE_NAME;
     options.point_file = point_file_name;
+    if (const char* why = read_by_the_run(options.log_path, script_path, point_file_name))
+        return cannot("open the log", options.log_path, why);
+    if (const char* why = read_by_the_run(options.tones_path, script_path, point_file_name))
+        return cannot("write the tones to", options.tones_path, why);
     static pc::replay::ReplayHost host(std::move(in), options);
     if (!host.log_error().empty()) return cannot("open the log", options.log_path, host.log_error());
     if (!host.tones_error().empty()) return cannot("write the tones to", options.tones_path, host.tones_error());
