@@ -109,6 +109,8 @@ void draw_plot(PointTable table, std::int16_t count) {
         const double X = to_plot_x(p.x);
         const double Y = to_plot_y(p.y);
         draw_marker(to_single(X), to_single(Y), 0.005f, colour);
+        pc::gfx_mark_plotted(static_cast<std::int16_t>(i + 1), static_cast<double>(to_single(X)),
+                             static_cast<double>(to_single(Y)));
         format_text("%2d", i + 1);
         pc::gfx_set_text_tag({pc::TextRole::PointNumber, i + 1, 0});
         draw_label(text_buf.data(), X - 0.01 * w, Y - 0.05 * h, colour, 1, 1);

@@ -35,6 +35,16 @@ struct TextRun {
 
 // The screen as the machine has it: a view, valid only during the call it is passed to.
 // On the text screen, which has no picture, pixels is nullptr and only the text counts.
+// Where the program plotted one of its rows, as it said when it drew it
+// (gfx_mark_plotted): the pixel nearest that spot, if it is on the screen.
+struct PlotMark {
+    int row = 0;  // the row's number, from 1
+    int x = 0;
+    int y = 0;
+    bool on_screen = false;  // false: off the screen, or at no finite place
+    bool operator==(const PlotMark&) const = default;
+};
+
 struct Frame {
     const std::uint8_t* pixels = nullptr;  // SCREEN_WIDTH * SCREEN_HEIGHT colour indexes
     std::array<std::uint32_t, 16> rgb{};   // palette as 0x00RRGGBB, 8 bits a component
@@ -52,6 +62,8 @@ struct Frame {
     // of the frame presented before.
     std::span<const TextRun> text;
     bool text_changed = true;
+    // The rows the latest redraw plotted, since the screen was last cleared.
+    std::span<const PlotMark> plotted;
 };
 
 }  // namespace pc

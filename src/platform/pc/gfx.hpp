@@ -58,6 +58,10 @@ void gfx_text_block_world(double x, double y, const char* text);
 // host is shown beside the pixels: it holds for that one call, after which the tag is
 // TextRole::None again, so that text nobody tagged is never taken for something else.
 void gfx_set_text_tag(const TextTag& tag);
+// The program plotted its row `row` (from 1) at this world position: kept with the
+// screen until it is cleared, for a host that clicks on a row by its number. Changes no
+// pixel.
+void gfx_mark_plotted(std::int16_t row, double x, double y);
 void gfx_set_window(std::int16_t invert, double x1, double y1, double x2, double y2);
 WorldPoint gfx_pixel_to_world(std::int16_t px, std::int16_t py);
 void gfx_move_to_world(double x, double y);

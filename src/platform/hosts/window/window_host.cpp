@@ -12,6 +12,7 @@
 
 #include "platform/host_core.hpp"
 #include "platform/log_file.hpp"
+#include "platform/terminal_text.hpp"
 #include "platform/text_runs.hpp"
 #include "sdl_keys.hpp"
 #include "speaker.hpp"
@@ -247,7 +248,7 @@ void install() { set_host(&the_host()); }
 
 bool install(const Options& options, std::string& error) {
     LogFile log;
-    if (!options.log_path.empty() && !log.open(options.log_path, error)) return false;
+    if (!options.log_path.empty() && !log.open(options.log_path, error, options.point_file)) return false;
     the_host().keep_log(std::move(log));
     set_host(&the_host());
     return true;
