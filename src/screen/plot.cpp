@@ -58,6 +58,13 @@ double unscaled_offset(double offset, double scale, double low) {
     return v;
 }
 
+// Where a coordinate past the largest double is plotted: halfway across the margin
+// between the inner box and the plot frame, on its side, so that it stands apart from
+// every finite row (the box's own edges included) and a click there picks it.
+double beyond(double v, double inner_low, double inner_high, double frame_low, double frame_high) {
+    return v > 0 ? (inner_high + frame_high) * 0.5 : (inner_low + frame_low) * 0.5;
+}
+
 std::int16_t rows_of(PointTable table, std::int16_t count) {
     return static_cast<std::int16_t>(std::clamp<long>(count, 0, static_cast<long>(table.size())));
 }
@@ -131,20 +138,32 @@ void draw_table_row(PointTable table, std::int16_t i, double x0, double y0, std:
     }
 }
 
+// The box is made of the finite coordinates: one infinity would leave every row's place
+// infinite or NaN. Rows past the largest double are plotted beyond the box instead.
 void update_data_box(PointTable table, std::int16_t count) {
     data_box = DataBox{};
     const std::int16_t rows = rows_of(table, count);
     for (std::int16_t i = 0; i < rows; ++i) {
         const PointRec& p = table[static_cast<std::size_t>(i)];
-        if (p.x > data_box.max_x) data_box.max_x = p.x;
-        if (p.x < data_box.min_x) data_box.min_x = p.x;
-        if (p.y > data_box.max_y) data_box.max_y = p.y;
-        if (p.y < data_box.min_y) data_box.min_y = p.y;
+        if (std::isfinite(p.x)) {
+            if (p.x > data_box.max_x) data_box.max_x = p.x;
+            if (p.x < data_box.min_x) data_box.min_x = p.x;
+        }
+        if (std::isfinite(p.y)) {
+            if (p.y > data_box.max_y) data_box.max_y = p.y;
+            if (p.y < data_box.min_y) data_box.min_y = p.y;
+        }
     }
 }
 
-double to_plot_x(double x) { return scaled_offset(x, data_box.min_x, x_scale) + inner_box.left; }
-double to_plot_y(double y) { return scaled_offset(y, data_box.min_y, y_scale) + inner_box.bottom; }
+double to_plot_x(double x) {
+    if (std::isinf(x)) return beyond(x, inner_box.left, inner_box.right, plot_frame.left, plot_frame.right);
+    return scaled_offset(x, data_box.min_x, x_scale) + inner_box.left;
+}
+double to_plot_y(double y) {
+    if (std::isinf(y)) return beyond(y, inner_box.bottom, inner_box.top, plot_frame.bottom, plot_frame.top);
+    return scaled_offset(y, data_box.min_y, y_scale) + inner_box.bottom;
+}
 double from_plot_x(double X) { return unscaled_offset(X - inner_box.left, x_scale, data_box.min_x); }
 double from_plot_y(double Y) { return unscaled_offset(Y - inner_box.bottom, y_scale, data_box.min_y); }
 
