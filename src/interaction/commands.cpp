@@ -61,6 +61,9 @@ double magnitude_as_read() {
 const char* no_circle_reason(const double (&x)[3], const double (&y)[3]) {
     if (same_pick(x, y, 0, 1) || same_pick(x, y, 1, 2) || same_pick(x, y, 0, 2))
         return "No circle: a point was picked twice";
+    // A row past the largest double has no place a circle could pass through.
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(x[i]) || !std::isfinite(y[i])) return "No circle: a point lies at infinity";
     if (on_one_line(x[0], y[0], x[1], y[1], x[2], y[2], magnitude_as_read()))
         return "No circle: the three points lie on one line";
     return nullptr;
