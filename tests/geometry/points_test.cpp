@@ -1,6 +1,7 @@
 // Frame operations over the point tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -56,7 +57,8 @@ TEST_P(PolarForm, FillsRadiusAndAngle) {
     const PolarCase& c = GetParam();
     load({{c.x, c.y, 99.0, 99.0}});
     vemra::polar_points(vemra::points);
-    EXPECT_NEAR(vemra::points[0].r, c.r, EPS);
+    // To EPS, or to 4 units in the last place where that is wider.
+    EXPECT_NEAR(vemra::points[0].r, c.r, std::max(EPS, 4 * std::numeric_limits<double>::epsilon() * c.r));
     EXPECT_NEAR(vemra::points[0].ang, c.ang, EPS);
     EXPECT_EQ(vemra::points[0].x, c.x);
     EXPECT_EQ(vemra::points[0].y, c.y);
@@ -72,6 +74,10 @@ const PolarCase POLAR_CASES[] = {
     {"PositiveYAxis", 0, 7, 7, 90},
     {"ThreeFour", 3, 4, 5, 53.13010235415598},
     {"ThirdQuadrant", -1, -1, std::sqrt(2.0), -135},
+    // Each square is 1e308, their sum past the largest double: r is sqrt(2) * 1e154,
+    // not the infinity of sqrt(x * x + y * y).
+    {"DiagonalWithSquaresPastTheRange", 1e154, 1e154, 1.4142135623730950488e154, 45},
+    {"DiagonalWithSquaresPastTheRangeBelow", -1e154, -1e154, 1.4142135623730950488e154, -135},
 };
 
 INSTANTIATE_TEST_SUITE_P(Points, PolarForm, ::testing::ValuesIn(POLAR_CASES),
