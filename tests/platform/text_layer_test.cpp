@@ -212,6 +212,97 @@ TEST_F(TextLayer, CharactersPartlyOffTheScreenAreNotInIt) {
     EXPECT_EQ(shown(), (Shown{"620,10 ab", "3,40 xyz", "624,32 ed [3,79]"}));
 }
 
+// A character is there only while its whole cell is on the screen: one that starts in
+// the last 7 pixel columns of a row has no room, whatever follows it.
+TEST_F(TextLayer, TextStartingInTheLastSevenPixelsOfARowLeavesNoRun) {
+    for (int x = 632; x <= 639; ++x) {
+        gfx_clear_screen(0);
+        label(x, 100, "ab");
+        EXPECT_EQ(shown(), x == 632 ? Shown{"632,100 a"} : Shown{}) << "from pixel " << x;
+    }
+}
+
+// A run's last cell ends 8 n - 1 pixels from its first; the column after it (a label's
+// ground) is no part of it.
+TEST_F(TextLayer, ALineOneColumnRightOfARunsLastCellDoesNotCrossIt) {
+    label(100, 50, "ABCD");  // cells 100 to 131
+    gfx_set_colour(15);
+    gfx_rectangle_pixels(GFX_OUTLINE, 132, 40, 132, 80);
+    ASSERT_EQ(current_frame().text.size(), 1u);
+    EXPECT_TRUE(current_frame().text[0].crossed.none()) << current_frame().text[0].crossed.to_string();
+    gfx_rectangle_pixels(GFX_OUTLINE, 131, 40, 131, 80);
+    EXPECT_EQ(shown(), (Shown{"100,50 ABCD ~3"}));
+}
+
+// Text drawn again in the first cells of a run takes the place of those characters only:
+// the block's ground column falls on the next one's blank first column.
+TEST_F(TextLayer, TheThirdCharacterOfARunSurvivesARedrawOfTheFirstTwo) {
+    label(100, 50, "ABC");
+    label(100, 50, "AB");
+    EXPECT_EQ(shown(), (Shown{"116,50 C", "100,50 AB"}));
+}
+
+// The bottom text row's cells end on the screen's last pixel row (464 + 16 = 480); the
+// block's blank row below falls off the screen.
+TEST_F(TextLayer, ALabelInTheBottomTextRowComesBackWhenItsImageIsPutBack) {
+    label(20, 464, "low");
+    ASSERT_EQ(shown(), (Shown{"20,464 low"}));
+    std::vector<std::uint8_t> image(static_cast<std::size_t>(gfx_image_size_pixels(0, 400, 160, 479)));
+    gfx_get_image_pixels(0, 400, 160, 479, image.data(), image.size());
+    gfx_set_colour(0);
+    gfx_rectangle_pixels(GFX_FILL, 0, 400, 160, 479);
+    ASSERT_EQ(shown(), Shown{});
+    gfx_put_image_pixels(0, 400, image.data(), image.size(), GFX_COPY);
+    EXPECT_EQ(shown(), (Shown{"20,464 low"}));
+}
+
+// A line over a character changes the text the host is shown, even though no character
+// came or went.
+TEST_F(TextLayer, ACrossingAloneChangesTheFramesText) {
+    label(100, 50, "ABCD");
+    sync_display();
+    ASSERT_EQ(host().inner().text().size(), 1u);
+    EXPECT_TRUE(host().inner().text()[0].crossed.none());
+    gfx_set_colour(15);
+    gfx_rectangle_pixels(GFX_OUTLINE, 109, 40, 109, 80);  // down through B
+    sync_display();
+    ASSERT_EQ(host().inner().text().size(), 1u);
+    EXPECT_EQ(host().inner().text()[0].crossed.to_ulong(), 0b10u) << "B is crossed in the frame the host was given";
+}
+
+// Eight images saved one after another, each with its own text: every one of them,
+// the first too, still brings its text back.
+TEST_F(TextLayer, TheEighthSavedImageStillBringsItsTextBack) {
+    const auto size = static_cast<std::size_t>(gfx_image_size_pixels(0, 0, 79, 15));
+    std::vector<std::vector<std::uint8_t>> images(8, std::vector<std::uint8_t>(size));
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        gfx_clear_screen(0);
+        label(8, 0, ("image " + std::to_string(i)).c_str());
+        gfx_get_image_pixels(0, 0, 79, 15, images[i].data(), size);
+    }
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        gfx_clear_screen(0);
+        gfx_put_image_pixels(0, 0, images[i].data(), size, GFX_COPY);
+        EXPECT_EQ(shown(), (Shown{"8,0 image " + std::to_string(i)})) << "image " << i;
+    }
+}
+
+// A tab on the text screen writes spaces up to the next multiple of eight columns, a
+// whole eight when it stands on one.
+TEST_F(TextLayer, TabsOnTheTextScreenGoToTheNextStopOfEightColumns) {
+    gfx_set_video_mode(TEXT_MODE);
+    gfx_set_text_colour(7);
+    gfx_clear_screen(0);
+    testing_support::StdoutCapture out;
+    print_text("a\tb\n");
+    print_text("1234567\tc\n");
+    print_text("12345678\td\n");
+    print_text("\t\te\n");
+    out.finish();
+    EXPECT_EQ(shown(), (Shown{"0,0 a       b [1,1]", "0,16 1234567 c [2,1]", "0,32 12345678        d [3,1]",
+                              "0,48                 e [4,1]"}));
+}
+
 // Standard output on the text screen, as a terminal of 80 columns and 25 rows shows it.
 TEST_F(TextLayer, TheTextScreensLinesWrapAtEightyAndScroll) {
     gfx_set_video_mode(TEXT_MODE);
@@ -274,6 +365,38 @@ TEST(TextRuns, TheClipboardGetsTheTableThenThePromptAndResultLines) {
               "Distance =    5.000\n"
               "Press a key\n");
     EXPECT_EQ(clipboard_text({}), "");
+}
+
+// The prompt and result lines go down the screen, and across it where two share a row,
+// whatever order they were drawn in.
+TEST(TextRuns, ClipboardLinesGoByRowThenByColumn) {
+    auto run = [](int x, int y, TextTag tag, std::string text) {
+        TextRun r;
+        r.x = x, r.y = y, r.tag = tag, r.text = std::move(text);
+        return r;
+    };
+    const std::vector<TextRun> runs = {
+        run(300, 375, {TextRole::Result, 2, 0}, "right"),
+        run(300, 359, {TextRole::Result, 1, 0}, "upper"),
+        run(20, 375, {TextRole::Prompt, 0, 0}, "left"),
+    };
+    EXPECT_EQ(clipboard_text(runs), "upper\nleft\nright\n");
+}
+
+// The printable ASCII characters stand as they are; every byte either side of them
+// (controls, DEL, bytes above 127) is written \xHH.
+TEST(TextRuns, BytesPastPrintableAsciiAreEscapedOnBothSides) {
+    const struct {
+        char byte;
+        const char* written;
+    } cases[] = {{'\x00', "\\x00"}, {'\x1F', "\\x1F"}, {' ', " "},       {'~', "~"},
+                 {'\x7F', "\\x7F"}, {'\x80', "\\x80"}, {'\xFF', "\\xFF"}};
+    for (const auto& c : cases) {
+        TextRun r;
+        r.text = std::string(1, c.byte);
+        EXPECT_EQ(text_lines(std::vector<TextRun>{r}), std::string("pixel 0 0\t0 on 0\tnone\t") + c.written + "\n")
+            << static_cast<int>(static_cast<unsigned char>(c.byte));
+    }
 }
 
 TEST(TextRuns, OneLineARunWithEveryByteReadable) {
