@@ -75,8 +75,9 @@ public:
         std::int32_t ms;
     };
     const std::vector<ToneRecord>& tones() const { return tones_; }
-    // The text of the frame last presented.
+    // The text of the frame last presented, and its table's cells whole.
     const std::vector<TextRun>& text() const { return text_; }
+    const std::vector<TableText>& table() const { return table_; }
 
 private:
     bool peek();  // reads the next step into next_; false if there is none
@@ -108,6 +109,7 @@ private:
     std::vector<std::uint8_t> pixels_;
     std::array<std::uint32_t, 16> rgb_{};
     std::vector<TextRun> text_;
+    std::vector<TableText> table_;
     std::unique_ptr<LogFile> log_;
     std::string log_error_;
 };
