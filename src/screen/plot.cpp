@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstring>
+#include <span>
+#include <string_view>
 
 #include "screen/draw.hpp"
+#include "screen/text_format.hpp"
 #include "platform/gfx.hpp"
 
 namespace vemra {
@@ -63,6 +68,21 @@ double unscaled_offset(double offset, double scale, double low) {
 // every finite row (the box's own edges included) and a click there picks it.
 double beyond(double v, double inner_low, double inner_high, double frame_low, double frame_high) {
     return v > 0 ? (inner_high + frame_high) * 0.5 : (inner_low + frame_low) * 0.5;
+}
+
+// A cell as its format writes it, whole, into out; text_buf gets the line the screen
+// shows of it, cut as format_text cuts every line. A number near the double's limits is
+// longer than a line, and the whole of it goes beside the drawing, for the clipboard.
+__attribute__((format(printf, 2, 3))) std::string_view format_cell(std::span<char> out, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    format_line(out.data(), out.size(), format, args);
+    va_end(args);
+    const std::string_view whole(out.data());
+    const std::size_t shown = std::min(whole.size(), text_buf.size() - 1);
+    std::memcpy(text_buf.data(), whole.data(), shown);
+    text_buf[shown] = '\0';
+    return whole;
 }
 
 std::int16_t rows_of(PointTable table, std::int16_t count) {
@@ -132,8 +152,9 @@ void draw_table_row(PointTable table, std::int16_t i, double x0, double y0, std:
     draw_label(text_buf.data(), x0, y0, number_colour, 0, 0);
     const double values[4] = {p.x, p.y, p.r, p.ang};
     for (std::size_t c = 0; c < kColumns.size(); ++c) {
-        format_text(c < 3 ? "%8.3lf" : "%9.4lf", values[c]);
-        pc::gfx_set_text_tag({pc::TextRole::TableCell, i + 1, pc::X_COLUMN + static_cast<int>(c)});
+        char whole[FIXED_MAX_CHARS + 1];
+        const std::string_view cell = format_cell(whole, c < 3 ? "%8.3lf" : "%9.4lf", values[c]);
+        pc::gfx_set_text_tag({pc::TextRole::TableCell, i + 1, pc::X_COLUMN + static_cast<int>(c)}, cell);
         draw_label(text_buf.data(), x0 + kColumns[c].cell_offset, y0, column_colours[c], 0, 0);
     }
 }
