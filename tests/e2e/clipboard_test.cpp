@@ -36,7 +36,7 @@ public:
 // A row as the C library prints it: the whole number, to the cell's decimals, from r and
 // ang worked out in long double.
 std::string row_line(int n, double x, double y) {
-    const long double lx = x, ly = y;
+    const auto lx = static_cast<long double>(x), ly = static_cast<long double>(y);
     const auto r = static_cast<double>(std::sqrt(lx * lx + ly * ly));
     const auto ang = static_cast<double>(std::atan2(ly, lx) * (180.0L / std::acos(-1.0L)));
     std::vector<char> line(2000);
