@@ -49,7 +49,10 @@ void ReplayHost::set_mode(ScreenKind kind) { screen_ = kind; }
 // framebuffer of the moment.
 void ReplayHost::present(const Frame& frame) {
     plotted_.assign(frame.plotted.begin(), frame.plotted.end());
-    if (frame.text_changed) text_.assign(frame.text.begin(), frame.text.end());
+    if (frame.text_changed) {
+        text_.assign(frame.text.begin(), frame.text.end());
+        table_.assign(frame.table.begin(), frame.table.end());
+    }
     if (frame.pixels == nullptr || !frame.pixels_changed) return;
     std::copy_n(frame.pixels, pixels_.size(), pixels_.begin());
     rgb_ = frame.rgb;

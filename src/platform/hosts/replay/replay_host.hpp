@@ -81,8 +81,9 @@ public:
         std::int32_t ms;
     };
     const std::vector<ToneRecord>& tones() const { return tones_; }
-    // The text of the frame last presented.
+    // The text of the frame last presented, and its table's cells whole.
     const std::vector<TextRun>& text() const { return text_; }
+    const std::vector<TableText>& table() const { return table_; }
 
 private:
     bool peek();  // reads the next step into next_; false if there is none
@@ -118,6 +119,7 @@ private:
     std::array<std::uint32_t, 16> rgb_{};
     std::vector<TextRun> text_;
     std::vector<PlotMark> plotted_;
+    std::vector<TableText> table_;
     std::unique_ptr<LogFile> log_;
     std::string log_error_;
 };

@@ -72,7 +72,10 @@ public:
     }
 
     void present(const Frame& frame) override {
-        if (frame.text_changed) text_.assign(frame.text.begin(), frame.text.end());
+        if (frame.text_changed) {
+            text_.assign(frame.text.begin(), frame.text.end());
+            table_.assign(frame.table.begin(), frame.table.end());
+        }
         if (!view_.take(frame)) no_window(SDL_GetError());
     }
 
@@ -213,7 +216,7 @@ private:
     // The clipboard is the display's: it outlives the copy while the window is open.
     void copy_text() {
         if (!video_) return;
-        const std::string text = clipboard_text(text_);
+        const std::string text = clipboard_text(text_, table_);
         SDL_SetClipboardText(text.c_str());
     }
 
@@ -229,6 +232,7 @@ private:
     Speaker speaker_;
     WindowView view_;
     std::vector<TextRun> text_;  // as last shown
+    std::vector<TableText> table_;
     LogFile log_;
     bool video_ = false;
     bool done_ = false;
