@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "fitting/fits.hpp"
 #include "platform/pc.hpp"
 #include "screen/text_format.hpp"
 
@@ -50,6 +51,31 @@ void log_table(PointTable table) {
     }
 }
 
+// The least-squares circle of the table's points in the table's frame, or why there is
+// none: the pattern's own centre and form beside the three picks of Pitch circle.
+void log_least_squares(PointTable table) {
+    static_assert(MAX_POINTS <= FIT_MAX_POINTS);
+    std::array<FitPoint, MAX_POINTS> holes{};
+    std::size_t n = 0;
+    for (std::int16_t i = 0; i < point_count && static_cast<std::size_t>(i) < std::min(table.size(), holes.size()); ++i)
+        holes[n++] = {table[static_cast<std::size_t>(i)].x, table[static_cast<std::size_t>(i)].y};
+    const LeastSquaresCircle c = fit_least_squares(std::span<const FitPoint>(holes.data(), n));
+    std::string line = "Least-squares circle";
+    if (!c.ok) {
+        pc::session_log(line + ": " + std::string(c.error));
+        return;
+    }
+    line += " center at " + place(c.x, c.y) + ", diameter = " + number(2.0 * c.radius, 3) + ", form = " +
+            number(c.form, 3);
+    if (!c.note.empty()) {
+        line += " (" + std::string(c.note) + ")";
+    } else {
+        line += ", largest deviation row " + std::to_string(c.index_of_max + 1) + ", smallest row " +
+                std::to_string(c.index_of_min + 1);
+    }
+    pc::session_log(line);
+}
+
 }  // namespace
 
 void log_points_read(const char* file_name, PointTable table) {
@@ -61,6 +87,7 @@ void log_points_read(const char* file_name, PointTable table) {
     }
     pc::session_log(line);
     log_table(table);
+    log_least_squares(table);
 }
 
 void log_distance(double distance, const Pick& first, const Pick& second) {
@@ -80,12 +107,14 @@ void log_no_circle(const char* reason, std::span<const Pick> picks) {
 void log_reference(const Pick& origin, PointTable table) {
     pc::session_log("Reference on " + picks_text(std::span<const Pick>(&origin, 1)));
     log_table(table);
+    log_least_squares(table);
 }
 
 void log_align(const Pick& origin, const Pick& alignment, PointTable table) {
     const Pick picks[2] = {origin, alignment};
     pc::session_log("Align on " + picks_text(picks));
     log_table(table);
+    log_least_squares(table);
 }
 
 }  // namespace vemra

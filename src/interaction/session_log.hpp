@@ -1,5 +1,6 @@
 // The session's log, line by line as things happen: the points read, each result as it
-// is shown, each change of frame with the table after it. The numbers are those the
+// is shown, each change of frame with the table after it; the points read and each
+// change of frame also with the least-squares circle of the table. The numbers are those the
 // screen shows, without its padding. Everything logged is handed in; nothing here
 // changes what it logs.
 #pragma once

@@ -207,7 +207,7 @@ TEST(LogArgument, IsAppendedToAndNothingIsWrittenWithoutIt) {
     EXPECT_EQ(r.status, std::optional<int>(2)) << "no display";
     EXPECT_EQ(read_all(folder.path() / "s.log"),
               "before\nRead 2 points from VEMRA.DAT\n\tx\ty\tr\tang\n1\t0.000\t0.000\t0.000\t0.0000\n"
-              "2\t1.000\t1.000\t1.414\t45.0000\n");
+              "2\t1.000\t1.000\t1.414\t45.0000\nLeast-squares circle: fewer than three points: no circle\n");
     const auto files = std::distance(std::filesystem::directory_iterator(folder.path()), {});
     run_in(folder, VEMRA_EXE, {}, no_display(folder));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), files) << "no file without --log";

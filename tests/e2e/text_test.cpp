@@ -68,10 +68,14 @@ TEST(SessionLog, KeepsEachResultAndChangeOfFrameInOrder) {
     EXPECT_EQ(r.log, "Read 3 points from VEMRA.DAT\n"
                      "\tx\ty\tr\tang\n1\t0.000\t0.000\t0.000\t0.0000\n2\t10.000\t0.000\t10.000\t0.0000\n"
                      "3\t0.000\t10.000\t10.000\t90.0000\n"
+                     "Least-squares circle center at x,y = 5.000,5.000, diameter = 14.142, form = 0.000 (three points "
+                     "always lie on a circle: the form is 0)\n"
                      "Circle center at x,y = 5.000,5.000, radius = 7.071, through rows 1, 2 and 3\n"
                      "Reference on row 2\n"
                      "\tx\ty\tr\tang\n1\t-10.000\t0.000\t10.000\t180.0000\n2\t0.000\t0.000\t0.000\t0.0000\n"
                      "3\t-10.000\t10.000\t14.142\t135.0000\n"
+                     "Least-squares circle center at x,y = -5.000,5.000, diameter = 14.142, form = 0.000 (three points "
+                     "always lie on a circle: the form is 0)\n"
                      "Distance = 10.000 between rows 1 and 3\n" +
                          std::string(free_pick));
 }

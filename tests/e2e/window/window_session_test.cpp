@@ -263,7 +263,7 @@ TEST(WindowText, TheFileNamedIsShownAndTheLogKeepsTheDistance) {
             text.assign(std::istreambuf_iterator<char>(in), {});
         }
         EXPECT_EQ(text, "Read 2 points from other.dat\n\tx\ty\tr\tang\n" + table_line(1, 1, 1) + table_line(2, 4, 5) +
-                            distance)
+                            "Least-squares circle: fewer than three points: no circle\n" + distance)
             << "written while the result is still shown";
         s.xdo({"key", "a"});
         s.xdo({"key", "Escape"});
