@@ -93,6 +93,33 @@ TEST(SessionLog, SaysWhyThereIsNoCircleAndNamesAnAlignsRows) {
     EXPECT_NE(align, std::string::npos) << r.log;
 }
 
+// The least-squares circle of the published six points, in every frame the session goes
+// through: as read, moved by the point of a Reference, turned by an Align.
+TEST(SessionLog, CarriesTheLeastSquaresCircleInEachFrame) {
+    const Pts pts = {{1, 7}, {2, 6}, {5, 8}, {7, 7}, {9, 5}, {3, 7}};
+    const PlotMap map(pts);
+    Pts referenced;
+    for (const auto& p : pts) referenced.push_back({p[0] - 5, p[1] - 8});
+    const PlotMap after_reference(referenced);
+    const Outcome r = e2e::run(e2e::point_file(pts).c_str(), menu_click(3) + map.click(5, 8) + menu_click(4) +
+                                                             after_reference.click(-4, -1) +
+                                                             after_reference.click(-3, -2) + "key esc\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines;
+    std::istringstream in(r.log);
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with("Least-squares")) lines.push_back(line);
+    // Published: centre (4.739782, 2.983533), radius 4.714226. Moved by (5, 8). Then the
+    // origin at (1, 7) of the file and (1, -1) turned onto the x axis: the centre's offset
+    // (dx, dy) = (3.739782, -4.016467) becomes ((dx - dy) / sqrt 2, (dx + dy) / sqrt 2) =
+    // (5.484497, -0.195646).
+    const std::string rest = ", diameter = 9.428, form = 1.413, largest deviation row 1, smallest row 2";
+    EXPECT_EQ(lines, (std::vector<std::string>{"Least-squares circle center at x,y = 4.740,2.984" + rest,
+                                               "Least-squares circle center at x,y = -0.260,-5.016" + rest,
+                                               "Least-squares circle center at x,y = 5.484,-0.196" + rest}))
+        << r.log;
+}
+
 // The check that ties the text to the pixels fails for a text that says anything the
 // pixels do not: a character, a colour, a place, a crossing that is not there.
 struct Spoiled {
