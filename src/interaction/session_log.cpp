@@ -56,9 +56,9 @@ void log_table(PointTable table) {
 void log_least_squares(PointTable table) {
     static_assert(MAX_POINTS <= FIT_MAX_POINTS);
     std::array<FitPoint, MAX_POINTS> holes{};
-    std::size_t n = 0;
-    for (std::int16_t i = 0; i < point_count && static_cast<std::size_t>(i) < std::min(table.size(), holes.size()); ++i)
-        holes[n++] = {table[static_cast<std::size_t>(i)].x, table[static_cast<std::size_t>(i)].y};
+    const std::size_t n =
+        std::min({table.size(), holes.size(), static_cast<std::size_t>(std::max<std::int16_t>(point_count, 0))});
+    for (std::size_t i = 0; i < n; ++i) holes[i] = {table[i].x, table[i].y};
     const LeastSquaresCircle c = fit_least_squares(std::span<const FitPoint>(holes.data(), n));
     std::string line = "Least-squares circle";
     if (!c.ok) {
