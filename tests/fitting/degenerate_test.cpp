@@ -1,6 +1,7 @@
 // What cannot be fitted, what barely can, and patterns at the ends of the number range.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -112,6 +113,33 @@ TEST(Inscribed, NoneWhenTheCentreIsOutsideTheHull) {
     // The other circles are still there.
     EXPECT_TRUE(vemra::fit_least_squares(h).ok);
     EXPECT_TRUE(vemra::fit_minimum_zone(h).ok);
+    EXPECT_TRUE(vemra::fit_minimum_circumscribed(h).ok);
+}
+
+// Holes scattered in a square, not round at all: the zone between two circles through
+// (-0.39, 4) and (4, 4) outside and (1.9, 1.9) inside narrows without end as its centre
+// runs down their bisector (x = 1.80392...), towards the band between two lines. The
+// zone says so; the other circles are still there.
+TEST(MinimumZone, NoneWhereItNarrowsToABand) {
+    const Holes h = {{1.8980392156862745, 1.8980392156862745}, {-0.39215686274509804, 4.0000000000000001},
+                     {4.0000000000000001, 4.0000000000000001}, {-3.8117647058823531, 1.8980392156862745},
+                     {1.8980392156862745, 2.5568627450980391}};
+    // Down the bisector the width keeps falling: at 20, 200 and 2000 below.
+    const double x = (-0.39215686274509804 + 4.0000000000000001) / 2.0;
+    double last = INF;
+    for (double y : {-20.0, -200.0, -2000.0}) {
+        double hi = 0.0, lo = INF;
+        for (const auto& p : h) {
+            hi = std::max(hi, std::hypot(p.x - x, p.y - y));
+            lo = std::min(lo, std::hypot(p.x - x, p.y - y));
+        }
+        EXPECT_LT(hi - lo, last) << y;
+        last = hi - lo;
+    }
+    const vemra::MinimumZoneCircles mz = vemra::fit_minimum_zone(h);
+    EXPECT_FALSE(mz.ok);
+    EXPECT_EQ(mz.error, vemra::FIT_ERROR_ZONE_UNBOUNDED);
+    EXPECT_TRUE(vemra::fit_least_squares(h).ok);
     EXPECT_TRUE(vemra::fit_minimum_circumscribed(h).ok);
 }
 
