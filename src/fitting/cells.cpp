@@ -10,9 +10,19 @@ namespace {
 
 double cross(FitPoint o, FitPoint a, FitPoint b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
 
-// Keeps the part of `cell` where nx * (x - mx) + ny * (y - my) <= 0, the new edge
-// labelled `label`.
-void clip(Cell& cell, double nx, double ny, double mx, double my, EdgeLabel label) {
+// Where the line of `edge` meets the bisector of holes i and j, constructed from the holes
+// (and the start polygon's corners) rather than along the edge: a corner's error is then
+// its own, not the far ends' of the edge it cuts (the start square reaches 2^24 out).
+bool meet(const Frame& f, std::size_t i, std::size_t j, EdgeLabel edge, const Cell& start, FitPoint& at) {
+    if (edge.bisector) return circumcentre(f.p[i], f.p[edge.index], f.p[j], at);
+    const std::size_t next = edge.index + 1 == start.size ? 0 : edge.index + 1;
+    return bisector_meets_line(f.p[i], f.p[j], start.corner[edge.index], start.corner[next], at);
+}
+
+// Keeps the part of `cell` (hole i's) where nx * (x - mx) + ny * (y - my) <= 0: the side
+// of the bisector of holes i and j that the cell keeps.
+void clip(const Frame& f, std::size_t i, std::size_t j, const Cell& start, Cell& cell, double nx, double ny,
+          double mx, double my) {
     std::array<double, Cell::MAX_CORNERS> side{};
     bool any_out = false, any_in = false;
     for (std::size_t k = 0; k < cell.size; ++k) {
@@ -25,6 +35,7 @@ void clip(Cell& cell, double nx, double ny, double mx, double my, EdgeLabel labe
         cell.size = 0;
         return;
     }
+    const EdgeLabel label{true, j};
     Cell out;
     for (std::size_t k = 0; k < cell.size && out.size + 2 <= Cell::MAX_CORNERS; ++k) {
         const std::size_t next = k + 1 == cell.size ? 0 : k + 1;
@@ -34,9 +45,13 @@ void clip(Cell& cell, double nx, double ny, double mx, double my, EdgeLabel labe
             out.edge[out.size++] = cell.edge[k];
         }
         if (in != next_in) {
-            const double t = side[k] / (side[k] - side[next]);
             const FitPoint a = cell.corner[k], b = cell.corner[next];
-            out.corner[out.size] = {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+            FitPoint at;
+            if (!meet(f, i, j, cell.edge[k], start, at)) {
+                const double t = side[k] / (side[k] - side[next]);
+                at = {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+            }
+            out.corner[out.size] = at;
             // Leaving the half-plane the new corner starts the new edge; coming back in
             // it starts the rest of the old one.
             out.edge[out.size++] = in ? label : cell.edge[k];
@@ -83,7 +98,7 @@ void voronoi_cell(const Frame& f, std::size_t i, Nearest kind, const Cell& start
             nx = -nx;
             ny = -ny;
         }
-        clip(out, nx, ny, (p.x + q.x) * 0.5, (p.y + q.y) * 0.5, {true, j});
+        clip(f, i, j, start, out, nx, ny, (p.x + q.x) * 0.5, (p.y + q.y) * 0.5);
     }
 }
 
