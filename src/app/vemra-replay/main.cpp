@@ -113,7 +113,6 @@ int main(int argc, char** argv) {
     static pc::replay::ReplayHost host(std::move(in), options);
     if (!host.log_error().empty()) return cannot("open the log", options.log_path, host.log_error());
     if (!host.tones_error().empty()) return cannot("write the tones to", options.tones_path, host.tones_error());
-    vemra::point_file_name = point_file_name.c_str();
     pc::set_host(&host);
-    vemra::program_main();
+    vemra::program_main(point_file_name.c_str());
 }
