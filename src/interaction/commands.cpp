@@ -70,6 +70,9 @@ double magnitude_as_read() {
 const char* no_circle_reason(const Pick (&p)[3]) {
     if (same_place(p[0], p[1]) || same_place(p[1], p[2]) || same_place(p[0], p[2]))
         return "No circle: a point was picked twice";
+    // A row past the largest double has no place a circle could pass through.
+    for (const Pick& pick : p)
+        if (!std::isfinite(pick.x) || !std::isfinite(pick.y)) return "No circle: a point lies at infinity";
     if (on_one_line(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, magnitude_as_read()))
         return "No circle: the three points lie on one line";
     return nullptr;

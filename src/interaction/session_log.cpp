@@ -104,7 +104,7 @@ void log_points_read(const char* file_name, PointTable table) {
 // as the table's ang column gives one (-180 to 180, counterclockwise from the x axis).
 void log_distance(double distance, const Pick& first, const Pick& second, bool snap) {
     const Pick picks[2] = {first, second};
-    const double dx = second.x - first.x, dy = second.y - first.y;
+    const double dx = difference(second.x, first.x), dy = difference(second.y, first.y);
     pc::session_log("Distance = " + number(distance, 3) + " between " + picks_text(picks) + ", dx = " + number(dx, 3) +
                     ", dy = " + number(dy, 3) + ", direction = " + number(std::atan2(dy, dx) * deg_per_rad, 4) +
                     " degrees" + snap_text(snap));

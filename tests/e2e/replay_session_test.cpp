@@ -128,7 +128,7 @@ TEST(ReplayScriptAsItRuns, ALateBadLineStopsTheRunThereAndNamesItsLine) {
     script += "capture late\njump 1 2\nkey esc\n";
     const Outcome r = e2e::run(e2e::point_file({{1, 1}, {2, 3}}).c_str(), script);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "vemra-replay: script.txt: line " + std::to_string(kMoves + 3) + ": unknown step\n");
+    EXPECT_EQ(r.err, "vemra-replay: 'script.txt': line " + std::to_string(kMoves + 3) + ": unknown step\n");
     EXPECT_TRUE(r.has_capture("start"));
     EXPECT_TRUE(r.has_capture("late")) << "the steps before the bad line ran";
 }

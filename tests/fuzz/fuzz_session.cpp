@@ -111,6 +111,8 @@ std::string script_text(std::string_view text) {
             out += "up\n";
         } else if (w[0] == "click") {
             out += "click " + position(w) + " " + mask(w, 3) + "\n";
+        } else if (w[0] == "pick") {
+            out += "pick " + std::to_string(number(w, 1, 1, 60, 1)) + " " + mask(w, 2) + "\n";
         } else if (w[0] == "key") {
             out += "key " + key(w) + "\n";
         } else {
@@ -142,6 +144,8 @@ void run_session(std::string_view point_file, bool with_file, const std::string&
         status = e.status;
     } catch (const testing_support::ScriptExhausted&) {
         status = SCRIPT_ENDED;
+    } catch (const testing_support::BadScriptLine&) {
+        status = SCRIPT_ENDED;  // a pick of a row the latest redraw did not plot ends the script there
     }
     pc::set_host(nullptr);
 

@@ -120,14 +120,19 @@ const DistanceCase kDistances[] = {
      "Distance = 1.414 between rows 1 and 2, dx = -1.000, dy = -1.000, direction = -135.0000 degrees, snap on"},
     {"TheSamePointTwice", {0, 7, 7}, {0, 7, 7}, true,
      "Distance = 0.000 between rows 1 and 1, dx = 0.000, dy = 0.000, direction = 0.0000 degrees, snap on"},
+    // Two rows past the largest double, at the same infinite x: no step along x, not NaN.
+    {"TwoRowsAtTheSameInfinity", {0, INFINITY, 0}, {2, INFINITY, 5}, true,
+     "Distance = 5.000 between rows 1 and 3, dx = 0.000, dy = 5.000, direction = 90.0000 degrees, snap on"},
 };
 
 class DistanceLine : public SessionLogLines, public ::testing::WithParamInterface<DistanceCase> {};
 
 TEST_P(DistanceLine, GivesTheStepFromTheFirstPickToTheSecondAndTheSnap) {
     const DistanceCase& c = GetParam();
-    const double d = std::hypot(c.second.x - c.first.x, c.second.y - c.first.y);
-    vemra::log_distance(d, c.first, c.second, c.snap);
+    // The distance as the command hands it: the length of the step, 5 between two rows at
+    // the same infinite x 5 apart along y.
+    const double dx = c.second.x == c.first.x ? 0.0 : c.second.x - c.first.x;
+    vemra::log_distance(std::hypot(dx, c.second.y - c.first.y), c.first, c.second, c.snap);
     EXPECT_EQ(log(), std::string(c.line) + "\n");
 }
 

@@ -23,8 +23,10 @@ public:
 
     // Opens path to append to, making it if it is not there; false with the reason in
     // error. The name is used as it is: no shell, no pattern. A FIFO with no reader is
-    // refused rather than waited on.
-    bool open(const std::string& path, std::string& error);
+    // refused rather than waited on. A point file is never a log: the file point_file
+    // names (the same file by any path) is refused, and so is an existing file with a
+    // STARTOFDATA line; nothing is written to a file refused.
+    bool open(const std::string& path, std::string& error, const std::string& point_file = {});
     bool is_open() const { return fd_ >= 0; }
     // The line and a line feed, in one write. False when it could not be written: the
     // file is closed then with "PROGRAM: cannot write the log PATH: REASON" to the

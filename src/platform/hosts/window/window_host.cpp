@@ -12,6 +12,7 @@
 
 #include "platform/host_core.hpp"
 #include "platform/log_file.hpp"
+#include "platform/terminal_text.hpp"
 #include "platform/text_runs.hpp"
 #include "sdl_keys.hpp"
 #include "speaker.hpp"
@@ -71,7 +72,10 @@ public:
     }
 
     void present(const Frame& frame) override {
-        if (frame.text_changed) text_.assign(frame.text.begin(), frame.text.end());
+        if (frame.text_changed) {
+            text_.assign(frame.text.begin(), frame.text.end());
+            table_.assign(frame.table.begin(), frame.table.end());
+        }
         if (!view_.take(frame)) no_window(SDL_GetError());
     }
 
@@ -212,7 +216,7 @@ private:
     // The clipboard is the display's: it outlives the copy while the window is open.
     void copy_text() {
         if (!video_) return;
-        const std::string text = clipboard_text(text_);
+        const std::string text = clipboard_text(text_, table_);
         SDL_SetClipboardText(text.c_str());
     }
 
@@ -228,6 +232,7 @@ private:
     Speaker speaker_;
     WindowView view_;
     std::vector<TextRun> text_;  // as last shown
+    std::vector<TableText> table_;
     LogFile log_;
     bool video_ = false;
     bool done_ = false;
@@ -247,7 +252,7 @@ void install() { set_host(&the_host()); }
 
 bool install(const Options& options, std::string& error) {
     LogFile log;
-    if (!options.log_path.empty() && !log.open(options.log_path, error)) return false;
+    if (!options.log_path.empty() && !log.open(options.log_path, error, options.point_file)) return false;
     the_host().keep_log(std::move(log));
     set_host(&the_host());
     return true;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "exact/floor_div.hpp"
@@ -35,5 +36,11 @@ void replace_runs(std::vector<TextRun> runs);
 // The saved images' and the text screen's own state, to power-on.
 void forget_saved_images();
 void clear_console();
+
+// The table's cells, whole: one is kept in place of any before it in the same row and
+// column (true when that changed the table); forgetting them leaves none.
+const std::vector<TableText>& table_texts();
+bool keep_table_text(int row, int column, std::string_view text);
+void forget_table();
 
 }  // namespace pc::text_layer::parts
