@@ -157,7 +157,6 @@ private:
     long long more_ = 0;
 };
 
-
 // The data lines from here to the end of the data, as the loop would count them.
 long long data_lines_left(TextReader& reader) {
     char line[PIECE_CHARS + 1];

@@ -73,7 +73,7 @@ struct Unreadable {
     bool (*make)(const char* file);
 };
 
-const Unreadable kUnreadable[] = {
+const Unreadable UNREADABLE[] = {
     {"Missing", "gone.dat", [](const char*) { return true; }},
     {"AFolder", "folder.dat", [](const char* f) { return ::mkdir(f, 0700) == 0; }},
     {"AFifo", "fifo.dat", [](const char* f) { return ::mkfifo(f, 0600) == 0; }},
@@ -91,7 +91,7 @@ TEST_P(ReaderLogUnreadable, IsLoggedAsOnStandardOutputAfterTheRunsFirstLine) {
     EXPECT_EQ(log(), STARTED + c.file + ", no heading\n" + out);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ReaderLogUnreadable, ::testing::ValuesIn(kUnreadable), testing_support::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Files, ReaderLogUnreadable, ::testing::ValuesIn(UNREADABLE), testing_support::CaseName{});
 
 // More than 50 points: how many the file holds, counted as the reader counts data lines
 // (comments, blank lines and a repeated start marker are none; nothing after the end
@@ -102,7 +102,7 @@ struct TooMany {
     int holds;
 };
 
-const TooMany kTooMany[] = {
+const TooMany TOO_MANY[] = {
     {"FiftyOne", "STARTOFDATA\n" + data_lines(51), 51},
     {"WithCommentsBlanksAndMarkers",
      "PART 12\nSTARTOFDATA\n" + data_lines(40) + "; more\n\n" + data_lines(17) + "STARTOFDATA\n", 57},
@@ -124,7 +124,7 @@ TEST_P(ReaderLogTooMany, SaysHowManyTheFileHoldsAndHowTheRunEnded) {
                          "\nEnd: more points in the point file than the tables hold, status 1\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ReaderLogTooMany, ::testing::ValuesIn(kTooMany), testing_support::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Files, ReaderLogTooMany, ::testing::ValuesIn(TOO_MANY), testing_support::CaseName{});
 
 TEST_F(ReaderLog, TheHeadingIsTheLinesBeforeTheStartMarkerThatHoldAnything) {
     int status = 0;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -55,7 +56,7 @@ private:
 
 // r and ang of a 3-4-5 triangle (atan(4/3) = 53.1301023541...), of a point on the negative
 // x axis and one on the negative y axis.
-constexpr const char* kTableOfStalePoints =
+constexpr const char* TABLE_OF_STALE_POINTS =
     "\tx\ty\tr\tang\n"
     "1\t3.000\t4.000\t5.000\t53.1301\n"
     "2\t-1.000\t0.000\t1.000\t180.0000\n"
@@ -68,8 +69,8 @@ TEST_F(SessionLogLines, ATableLoggedAfterAFrameChangeIsLeftAsItWas) {
     vemra::log_align(vemra::Pick{0, 3, 4}, vemra::Pick{2, 0, -2}, vemra::points);
     EXPECT_EQ(std::memcmp(before.data(), vemra::points.data(), sizeof before), 0)
         << "the log worked r and ang out in the table itself";
-    EXPECT_EQ(log(), std::string("Reference on row 2\n") + kTableOfStalePoints + "Align on rows 1 and 3\n" +
-                         kTableOfStalePoints);
+    EXPECT_EQ(log(), std::string("Reference on row 2\n") + TABLE_OF_STALE_POINTS + "Align on rows 1 and 3\n" +
+                         TABLE_OF_STALE_POINTS);
 }
 
 TEST_F(SessionLogLines, ThePointsReadAreThoseOfTheTableHandedIn) {
@@ -98,6 +99,8 @@ TEST_F(SessionLogLines, ACircleIsLoggedWithTheCentreAndRadiusHandedIn) {
 // dx and dy from the first pick to the second and the step's direction, as the table's ang
 // gives one: atan(4/3) = 53.1301023541 degrees, the negative x axis 180, the negative y axis
 // -90, (-1, -1) -135; no step at all has direction 0.
+constexpr double INF = std::numeric_limits<double>::infinity();
+
 struct DistanceCase {
     const char* name;
     vemra::Pick first, second;
@@ -105,7 +108,7 @@ struct DistanceCase {
     const char* line;
 };
 
-const DistanceCase kDistances[] = {
+const DistanceCase DISTANCES[] = {
     {"ThreeFourFive", {0, 1, 2}, {1, 4, 6}, true,
      "Distance = 5.000 between rows 1 and 2, dx = 3.000, dy = 4.000, direction = 53.1301 degrees, snap on"},
     {"Backwards", {1, 4, 6}, {0, 1, 2}, true,
@@ -121,7 +124,7 @@ const DistanceCase kDistances[] = {
     {"TheSamePointTwice", {0, 7, 7}, {0, 7, 7}, true,
      "Distance = 0.000 between rows 1 and 1, dx = 0.000, dy = 0.000, direction = 0.0000 degrees, snap on"},
     // Two rows past the largest double, at the same infinite x: no step along x, not NaN.
-    {"TwoRowsAtTheSameInfinity", {0, INFINITY, 0}, {2, INFINITY, 5}, true,
+    {"TwoRowsAtTheSameInfinity", {0, INF, 0}, {2, INF, 5}, true,
      "Distance = 5.000 between rows 1 and 3, dx = 0.000, dy = 5.000, direction = 90.0000 degrees, snap on"},
 };
 
@@ -136,7 +139,7 @@ TEST_P(DistanceLine, GivesTheStepFromTheFirstPickToTheSecondAndTheSnap) {
     EXPECT_EQ(log(), std::string(c.line) + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, DistanceLine, ::testing::ValuesIn(kDistances), testing_support::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Steps, DistanceLine, ::testing::ValuesIn(DISTANCES), testing_support::CaseName{});
 
 // The local time in a zone of the test's own: TZ in POSIX form, whose offset is the
 // negative of the one written ("IST-5:30" is five and a half hours ahead of UTC).
@@ -164,17 +167,17 @@ private:
     bool had_ = false;
 };
 
-constexpr std::time_t kNewYear2027 = 1798761600;  // 2027-01-01T00:00:00Z (python3's calendar.timegm)
+constexpr std::time_t NEW_YEAR_2027 = 1798761600;  // 2027-01-01T00:00:00Z (python3's calendar.timegm)
 
 TEST_F(SessionLogLines, ARunStartsWithTheLocalTimeAndOffsetTheVersionTheFileAndItsHeading) {
     {
         const InTimeZone india("IST-5:30");
         const std::string heading[] = {"FLANGE 4711", "Inspector: J\x1b[31m. Doe"};
-        vemra::log_run_started("parts/flange.dat", heading, kNewYear2027);
+        vemra::log_run_started("parts/flange.dat", heading, NEW_YEAR_2027);
     }
     {
         const InTimeZone brazil("BRT+3");
-        vemra::log_run_started("VEMRA.DAT", {}, kNewYear2027 + 59);
+        vemra::log_run_started("VEMRA.DAT", {}, NEW_YEAR_2027 + 59);
     }
     EXPECT_EQ(log(), "Started 2027-01-01T05:30:00+05:30, vemra " VEMRA_VERSION
                      ", point file parts/flange.dat, heading: FLANGE 4711 | Inspector: J?[31m. Doe\n"
