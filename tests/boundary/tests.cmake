@@ -7,8 +7,9 @@
 #     host interface, the frames, the machine's inside view (by either spelling), the
 #     PC's private headers, the hosts' core.
 #   - The system's folders in their order: the lower ones (geometry and its kind) see no
-#     other folder and nothing of the PC; the screen and the interaction see no more of
-#     the command loop than the tone.
+#     other folder and nothing of the PC; the error tone (src/tone) no other folder and
+#     of the PC its ports and clock; exact arithmetic (src/exact) nothing at all; the
+#     screen and the interaction nothing of the command loop.
 #   - The PC and every host (the web host's settings too, probed here with the native
 #     compiler) find nothing of the system; the hosts nothing of the machine's inside.
 # One at a time: they build in the tree the tests run from.
@@ -87,10 +88,15 @@ foreach(folder ${VEMRA_LOWER_FOLDERS} exact)
     vemra_boundary_refusal(${folder}_CannotFindThePc vemra_${folder} asks_for_graphics.cpp platform/gfx.hpp)
   endif()
 endforeach()
-# The error tone: the PC's speaker, nothing of the folders that sound it.
-vemra_boundary_refusal(tone_CannotFindTheScreen vemra_tone asks_for_system.cpp screen/display.hpp)
-vemra_boundary_refusal(tone_CannotFindTheInteraction vemra_tone asks_for_interaction.cpp interaction/menu.hpp)
-vemra_boundary_refusal(tone_CannotFindTheControl vemra_tone asks_for_control.cpp control/program.hpp)
+# The leaves below them: the error tone, and exact arithmetic, which the PC uses too.
+foreach(folder tone exact)
+  vemra_boundary_refusal(${folder}_CannotFindTheScreen vemra_${folder} asks_for_system.cpp screen/display.hpp)
+  vemra_boundary_refusal(${folder}_CannotFindTheInteraction vemra_${folder} asks_for_interaction.cpp interaction/menu.hpp)
+  vemra_boundary_refusal(${folder}_CannotFindTheControl vemra_${folder} asks_for_control.cpp control/program.hpp)
+endforeach()
+vemra_boundary_refusal(exact_CannotFindThePc vemra_exact asks_for_graphics.cpp platform/gfx.hpp)
+vemra_boundary_probe(tone_BuildsWithItsOwnHeaderAndThePorts vemra_tone uses_tone.cpp)
+vemra_boundary_probe(exact_BuildsWithItsOwnHeaders vemra_exact uses_exact.cpp)
 vemra_boundary_probe(geometry_BuildsWithItsOwnHeaders vemra_geometry uses_geometry.cpp)
 if(TARGET vemra_fitting)
   vemra_boundary_probe(fitting_BuildsWithItsOwnHeaders vemra_fitting uses_fitting.cpp)
