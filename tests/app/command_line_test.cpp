@@ -208,19 +208,11 @@ TEST(LogArgument, IsAppendedToAndNothingIsWrittenWithoutIt) {
     EXPECT_EQ(r.status, std::optional<int>(2)) << "no display";
     // The window cannot open: the run ends at its first look at the host.
     EXPECT_EQ(testing_support::with_start_times_hidden(read_all(folder.path() / "s.log")),
-              "before
-Started <time>, vemra " VEMRA_VERSION ", point file VEMRA.DAT, no heading
-"
-              "Read 2 points from VEMRA.DAT
-	x	y	r	ang
-1	0.000	0.000	0.000	0.0000
-"
-              "2	1.000	1.000	1.414	45.0000
-"
-              "Least-squares circle: fewer than three points: no circle
-"
-              "End: the host asked it to end (its window closed or lost, its script ended), status 2
-");
+              "before\nStarted <time>, vemra " VEMRA_VERSION ", point file VEMRA.DAT, no heading\n"
+              "Read 2 points from VEMRA.DAT\n\tx\ty\tr\tang\n1\t0.000\t0.000\t0.000\t0.0000\n"
+              "2\t1.000\t1.000\t1.414\t45.0000\n"
+              "Least-squares circle: fewer than three points: no circle\n"
+              "End: the host asked it to end (its window closed or lost, its script ended), status 2\n");
     const auto files = std::distance(std::filesystem::directory_iterator(folder.path()), {});
     run_in(folder, VEMRA_EXE, {}, no_display(folder));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), files) << "no file without --log";

@@ -266,14 +266,10 @@ TEST(WindowText, TheFileNamedIsShownAndTheLogKeepsTheDistance) {
             std::ifstream in(dir / "session.log");
             text.assign(std::istreambuf_iterator<char>(in), {});
         }
-        const std::string started = "Started <time>, vemra " VEMRA_VERSION ", point file other.dat, heading: Test pattern
-";
+        const std::string started = "Started <time>, vemra " VEMRA_VERSION ", point file other.dat, heading: Test pattern\n";
         EXPECT_EQ(testing_support::with_start_times_hidden(text),
-                  started + "Read 2 points from other.dat
-	x	y	r	ang
-" + table_line(1, 1, 1) + table_line(2, 4, 5) +
-                      "Least-squares circle: fewer than three points: no circle
-" + distance)
+                  started + "Read 2 points from other.dat\n\tx\ty\tr\tang\n" + table_line(1, 1, 1) + table_line(2, 4, 5) +
+                      "Least-squares circle: fewer than three points: no circle\n" + distance)
             << "written while the result is still shown";
         s.xdo({"key", "a"});
         s.xdo({"key", "Escape"});
