@@ -61,6 +61,11 @@ void log_points_read(const char* file_name) {
     log_table();
 }
 
+void log_lines_read_as(const char* file_name, std::span<const LineNote> notes) {
+    const std::string name = escaped(file_name != nullptr ? file_name : "");
+    for (const LineNote& note : notes) pc::session_log(name + ":" + std::to_string(note.line) + ": " + note_text(note));
+}
+
 void log_distance(double distance, const Pick& first, const Pick& second) {
     const Pick picks[2] = {first, second};
     pc::session_log("Distance = " + number(distance, 3) + " between " + picks_text(picks));

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "control/point_parse.hpp"
 #include "geometry/points.hpp"
 
 namespace vemra {
@@ -21,6 +22,8 @@ struct Pick {
 Pick last_pick(double x, double y);
 
 void log_points_read(const char* file_name);
+// One line each for the data lines read as something else than their text says.
+void log_lines_read_as(const char* file_name, std::span<const LineNote> notes);
 void log_distance(double distance, const Pick& first, const Pick& second);
 void log_circle(std::span<const Pick> picks);
 void log_no_circle(const char* reason, std::span<const Pick> picks);
