@@ -2,6 +2,7 @@
 // a global table: the caller decides where the points, the messages and the notes go.
 #include "control/point_parse.hpp"
 
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -173,8 +174,21 @@ double read_number(const char* text, const char*& end) {
     end = p;
 
     // Our own conversion rather than from_chars or strtod: not every runtime's library
-    // has one for doubles, and this one gives the same bits everywhere.
-    const double value = decimal_to_double(digits, exponent);
+    // has one for doubles, and this one gives the same bits everywhere. Most numbers of a
+    // point file take the short way: up to 15 digits are a whole number a double holds
+    // exactly, as is every power of ten up to 10^22, so that one multiplication or
+    // division, correctly rounded, gives the correctly rounded value.
+    double value = 0.0;
+    if (digits.size() <= 15 && exponent >= -22 && exponent <= 22) {
+        static constexpr double POWERS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        std::uint64_t whole = 0;
+        for (const char d : digits) whole = whole * 10 + static_cast<std::uint64_t>(d - '0');
+        const double m = static_cast<double>(whole);
+        value = exponent < 0 ? m / POWERS[-exponent] : m * POWERS[exponent];
+    } else {
+        value = decimal_to_double(digits, exponent);
+    }
     return negative ? -value : value;
 }
 
