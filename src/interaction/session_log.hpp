@@ -5,8 +5,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
-#include "control/point_parse.hpp"
 #include "geometry/points.hpp"
 
 namespace vemra {
@@ -22,8 +22,9 @@ struct Pick {
 Pick last_pick(double x, double y);
 
 void log_points_read(const char* file_name);
-// One line each for the data lines read as something else than their text says.
-void log_lines_read_as(const char* file_name, std::span<const LineNote> notes);
+// A data line of the point file read as something else than its text says: its file and
+// line number, then the note (what it says, what it was read as, and why).
+void log_line_read_as(const char* file_name, long line, std::string_view note);
 void log_distance(double distance, const Pick& first, const Pick& second);
 void log_circle(std::span<const Pick> picks);
 void log_no_circle(const char* reason, std::span<const Pick> picks);
