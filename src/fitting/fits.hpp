@@ -24,6 +24,16 @@ inline constexpr std::string_view FIT_ERROR_TOO_FEW = "fewer than three points: 
 inline constexpr std::string_view FIT_ERROR_TOO_MANY = "more than 50 points";
 inline constexpr std::string_view FIT_ERROR_NOT_FINITE = "a coordinate is not a finite number";
 inline constexpr std::string_view FIT_ERROR_ONE_LINE = "every point lies on one line: no circle";
+// The least-squares circle runs off towards a line: past a billion times the pattern's
+// size its centre is no answer.
+inline constexpr std::string_view FIT_ERROR_NEARER_A_LINE =
+    "the holes lie nearer a line than any circle: no least-squares circle";
+// The zone narrows without end as its centre runs off: the holes lie nearer a band
+// between two parallel lines than between any two circles.
+inline constexpr std::string_view FIT_ERROR_ZONE_UNBOUNDED =
+    "the holes lie nearer a band between two lines than between any two circles: no minimum zone";
+// A circle whose centre or radius is past the largest double.
+inline constexpr std::string_view FIT_ERROR_OUT_OF_RANGE = "the circle lies beyond the largest number";
 // Not an error: three points give their circle, with a form of 0.
 inline constexpr std::string_view FIT_NOTE_THREE_POINTS = "three points always lie on a circle: the form is 0";
 // Not an error either: the pattern has no maximum inscribed circle.

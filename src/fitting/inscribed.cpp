@@ -31,9 +31,10 @@ InscribedCircle fit_maximum_inscribed(std::span<const FitPoint> holes) {
 
 InscribedCircle fit_maximum_inscribed(std::span<const FitPoint> holes, const LeastSquaresCircle& least_squares) {
     InscribedCircle out;
-    Frame f;
-    out.error = make_frame(holes, f);
+    Frame all;
+    out.error = make_frame(holes, all);
     if (!out.error.empty()) return out;
+    const Frame f = distinct(all);
     if (!least_squares.ok) {
         out.error = least_squares.error;
         return out;
@@ -128,6 +129,12 @@ InscribedCircle fit_maximum_inscribed(std::span<const FitPoint> holes, const Lea
     out.x = to_x(f, best_at.x);
     out.y = to_y(f, best_at.y);
     out.radius = to_length(f, std::sqrt(best));
+    for (double v : {out.x, out.y, out.radius}) {
+        if (!std::isfinite(v)) {
+            out = {};
+            out.error = FIT_ERROR_OUT_OF_RANGE;
+        }
+    }
     return out;
 }
 

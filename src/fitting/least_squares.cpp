@@ -17,6 +17,9 @@ using namespace fitting_detail;
 namespace {
 
 constexpr int MAX_STEPS = 200;
+constexpr double LOCAL = 1e-6;
+// In half-extents of the pattern (the frame's unit): about a billion times its size.
+constexpr double NEARER_A_LINE = 0x1p30;
 
 // Taubin's fit (Newton's method on its characteristic polynomial, from 0); false when it
 // gives no finite centre.
@@ -110,6 +113,7 @@ LeastSquaresCircle fit_least_squares(std::span<const FitPoint> holes) {
     Spread s = spread(f, c, d);
     if (f.n > 3) {
         double lambda = 0.0;
+        double last_step = std::numeric_limits<double>::infinity();
         const double eps = std::numeric_limits<double>::epsilon();
         for (int step = 0; step < MAX_STEPS; ++step) {
             // Residual r_i = d_i - mean(d); its gradient in the centre is -(u_i - mean(u)).
@@ -137,7 +141,11 @@ LeastSquaresCircle fit_least_squares(std::span<const FitPoint> holes) {
                 gx += wx * r;
                 gy += wy * r;
             }
-            // Solve (J^T J + lambda diag) delta = -J^T r; a worse sum raises lambda.
+            // Solve (J^T J + lambda diag) delta = -J^T r. Far from the minimum a step that
+            // raises the sum is refused and lambda raised; near it (a step below
+            // LOCAL of the size) the sum's change is below its rounding and tells nothing,
+            // so the steps run on undamped until they stop shrinking: Gauss-Newton
+            // converges there, linearly at the rate of the residuals over the radius.
             bool moved = false;
             for (int tries = 0; tries < 40; ++tries) {
                 const double axx = jxx * (1.0 + lambda), ayy = jyy * (1.0 + lambda);
@@ -152,26 +160,37 @@ LeastSquaresCircle fit_least_squares(std::span<const FitPoint> holes) {
                 double dn[FIT_MAX_POINTS];
                 const Spread sn = spread(f, next, dn);
                 const double size = std::max({std::fabs(c.x), std::fabs(c.y), s.mean, 1.0});
-                const bool tiny = std::hypot(dx, dy) <= 4.0 * eps * size;
-                if (sn.sum_squares <= s.sum_squares) {
+                const double length = std::hypot(dx, dy);
+                const bool local = length <= LOCAL * size;
+                if (sn.sum_squares <= s.sum_squares || local) {
                     c = next;
                     s = sn;
                     std::copy(dn, dn + f.n, d);
-                    lambda *= 0.1;
-                    moved = !tiny;
+                    lambda = local || lambda < 1e-12 ? 0.0 : lambda * 0.1;
+                    moved = length > 4.0 * eps * size && !(local && length >= last_step);
+                    last_step = length;
                     break;
                 }
-                if (tiny) break;
+                if (length <= 4.0 * eps * size) break;
                 lambda = lambda == 0.0 ? 1e-6 : lambda * 10.0;
             }
             if (!moved) break;
         }
     }
 
-    out.ok = true;
+    if (!(std::max(std::fabs(c.x), std::fabs(c.y)) <= NEARER_A_LINE)) {
+        out.error = FIT_ERROR_NEARER_A_LINE;
+        return out;
+    }
     out.x = to_x(f, c.x);
     out.y = to_y(f, c.y);
     out.radius = to_length(f, s.mean);
+    if (!std::isfinite(out.x) || !std::isfinite(out.y) || !std::isfinite(out.radius)) {
+        out = {};
+        out.error = FIT_ERROR_OUT_OF_RANGE;
+        return out;
+    }
+    out.ok = true;
     if (f.n == 3) {
         out.note = FIT_NOTE_THREE_POINTS;
         return out;  // rms and form 0, as for any three points; index 0 for both

@@ -49,15 +49,18 @@ void measure(const Frame& f, FitPoint c, Best& best) {
 }
 
 // The edges of hole i's cell that lie on bisectors with later holes (each edge once), and
-// its corners between two bisectors measured as candidates.
+// its corners between two bisectors measured as candidates; the corners where an edge
+// leaves the square measured into `far_out`.
 template <std::size_t N>
 void collect(const Frame& f, std::size_t i, const Cell& cell, std::array<Edge, N>& edges, std::size_t& count,
-             Best& best) {
+             Best& best, Best& far_out) {
     for (std::size_t k = 0; k < cell.size; ++k) {
         const EdgeLabel before = cell.edge[k == 0 ? cell.size - 1 : k - 1], after = cell.edge[k];
         if (before.bisector && after.bisector && i < std::min(before.index, after.index)) {
             FitPoint c;
             if (circumcentre(f.p[i], f.p[before.index], f.p[after.index], c)) measure(f, c, best);
+        } else if (before.bisector != after.bisector) {
+            measure(f, cell.corner[k], far_out);
         }
         if (after.bisector && after.index > i && count < N)
             edges[count++] = {cell.corner[k], cell.corner[k + 1 == cell.size ? 0 : k + 1], i, after.index};
@@ -80,15 +83,16 @@ bool cross(const Edge& e, const Edge& g) {
 
 MinimumZoneCircles fit_minimum_zone(std::span<const FitPoint> holes) {
     MinimumZoneCircles out;
-    Frame f;
-    out.error = make_frame(holes, f);
+    Frame all;
+    out.error = make_frame(holes, all);
     if (!out.error.empty()) return out;
+    const Frame f = distinct(all);
 
-    Best best;
+    Best best, far_out;
     if (f.n == 3) {
         FitPoint c;
         if (circumcentre(f.p[0], f.p[1], f.p[2], c)) measure(f, c, best);
-        out.note = FIT_NOTE_THREE_POINTS;
+        if (all.n == 3) out.note = FIT_NOTE_THREE_POINTS;
     } else {
         Cell box;
         box.size = 4;
@@ -113,10 +117,10 @@ MinimumZoneCircles fit_minimum_zone(std::span<const FitPoint> holes) {
         Cell cell;
         for (std::size_t i = 0; i < f.n; ++i) {
             voronoi_cell(f, i, Nearest::NEAREST, box, cell);
-            collect(f, i, cell, nearest_edges, nn, best);
+            collect(f, i, cell, nearest_edges, nn, best, far_out);
             if (!on_hull[i]) continue;
             voronoi_cell(f, i, Nearest::FARTHEST, box, cell);
-            collect(f, i, cell, farthest_edges, nf, best);
+            collect(f, i, cell, farthest_edges, nf, best, far_out);
         }
         for (std::size_t a = 0; a < nn; ++a) {
             const Edge& e = nearest_edges[a];
@@ -126,6 +130,12 @@ MinimumZoneCircles fit_minimum_zone(std::span<const FitPoint> holes) {
                 FitPoint c;
                 if (bisectors_cross(f.p[e.i], f.p[e.j], f.p[g.i], f.p[g.j], c)) measure(f, c, best);
             }
+        }
+        // Narrower at the square's edge than at every vertex inside: the least width is
+        // out past it, where the circles are as good as two lines.
+        if (far_out.width < best.width) {
+            out.error = FIT_ERROR_ZONE_UNBOUNDED;
+            return out;
         }
         if (!std::isfinite(best.width)) {
             // No vertex in the box at all (cannot happen for holes not on one line): the
@@ -139,7 +149,15 @@ MinimumZoneCircles fit_minimum_zone(std::span<const FitPoint> holes) {
     out.y = to_y(f, best.at.y);
     out.outer_radius = to_length(f, std::sqrt(best.outer2));
     out.inner_radius = to_length(f, std::sqrt(best.inner2));
-    out.form = f.n == 3 ? 0.0 : out.outer_radius - out.inner_radius;
+    // From the frame's width: outer less inner after the scale would be inf - inf for a
+    // zone wider than the largest double.
+    out.form = f.n == 3 ? 0.0 : to_length(f, best.width);
+    for (double v : {out.x, out.y, out.outer_radius, out.inner_radius, out.form}) {
+        if (!std::isfinite(v)) {
+            out = {};
+            out.error = FIT_ERROR_OUT_OF_RANGE;
+        }
+    }
     return out;
 }
 
