@@ -1,6 +1,7 @@
 // The point file reader: the file's text through parse_point_file, its points into
 // raw_points, its messages on standard output with the error tone, and the notes on lines
-// read as something else on standard error, where they leave standard output as it was.
+// read as something else on standard error, where they leave standard output as it was
+// (the page, which has none, shows them in its log).
 #include "control/point_file.hpp"
 
 #include <cstdio>
@@ -44,7 +45,7 @@ void read_point_file() {
     const std::string name = escaped(point_file_name);
     for (const LineNote& note : text.notes) {
         const std::string line = "vemra: " + name + ":" + std::to_string(note.line) + ": " + note_text(note) + "\n";
-        std::fputs(line.c_str(), stderr);
+        pc::print_error_text(line);
     }
     point_file_notes = std::move(text.notes);
 }
