@@ -7,20 +7,19 @@
 #include <cstdio>
 #include <string>
 
-#include "control/tone.hpp"
+#include "tone/tone.hpp"
 #include "geometry/points.hpp"
 #include "platform/pc.hpp"
 
 namespace vemra {
 
-const char* point_file_name = POINT_FILE_NAME;
 std::vector<LineNote> point_file_notes;
 
-void read_point_file() {
+void read_point_file(const char* file_name) {
     point_file_notes.clear();
-    std::FILE* file = pc::open_for_reading(point_file_name);
+    std::FILE* file = pc::open_for_reading(file_name);
     if (file == nullptr) {
-        pc::print_text(failed_to_open_message(point_file_name));
+        pc::print_text(failed_to_open_message(file_name));
         beep(ERROR_TONE_HZ, ERROR_TONE_MS);
         return;
     }
@@ -42,7 +41,7 @@ void read_point_file() {
     }
     std::fclose(file);
 
-    const std::string name = escaped(point_file_name);
+    const std::string name = escaped(file_name);
     for (const LineNote& note : text.notes) {
         const std::string line = "vemra: " + name + ":" + std::to_string(note.line) + ": " + note_text(note) + "\n";
         pc::print_error_text(line);
