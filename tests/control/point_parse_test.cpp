@@ -78,6 +78,7 @@ const LineCase LINE_CASES[] = {
     {"InfinityAndNanAreWords", "inf,nan", 0, 0, "0", "0", "\"inf\" is no number; \"nan\" is no number"},
     {"BlankField", "1, ,2", 1, 0, "1", "0", "a blank field is no number; 3 fields: only the first two are read"},
     {"OnlyX", "10", 10, 0, "10", "0", "one field only: y is 0"},
+    {"WordsThatSayWhy", "missing separator", 0, 0, "0", "0", "\"missing separator\" is no number; one field only: y is 0"},
     {"OnlySeparators", ",,\t,", 0, 0, "0", "0", "no field: x and y are 0"},
     {"NumberThenWordInY", "3;4 holes", 3, 4, "3", "4", "\"4 holes\" is more than a number: only \"4\" is read"},
     // Lines that give what they say: no note.
