@@ -228,6 +228,37 @@ TEST_F(Report, CsvIsOneTableOfEveryFilesHoles) {
     EXPECT_EQ(r.out[r.out.find('\n') - 1], '\r');
 }
 
+// The same pattern far from the origin and a millionth of the size: the lengths keep seven
+// significant digits of the pattern's diameter, so that a person reads the same digits.
+struct MovedCase {
+    const char* name;
+    double shift, scale;
+    const char* least_squares;  // the line's start
+};
+void PrintTo(const MovedCase& c, std::ostream* os) { *os << c.name; }
+
+class TextAtAnyScale : public Report, public ::testing::WithParamInterface<MovedCase> {};
+
+TEST_P(TextAtAnyScale, ShowsTheSameDigitsOfThePublishedCircle) {
+    const MovedCase& c = GetParam();
+    Points moved;
+    for (const auto& [x, y] : SIX) moved.emplace_back(x * c.scale + c.shift, y * c.scale + c.shift);
+    write_file("moved.dat", point_file(moved));
+    const Ran r = run({"moved.dat"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = lines_of(r.out);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1].rfind(c.least_squares, 0), 0u) << lines[1];
+}
+
+const MovedCase MOVED_CASES[] = {
+    {"FarFromTheOrigin", 1e6, 1, "  least squares           centre 1000004.739782, 1000002.983533  diameter 9.428452  rms 0.4523271"},
+    {"AMillionthOfTheSize", 0, 1e-6,
+     "  least squares           centre 0.000004739782, 0.000002983533  diameter 0.000009428452  rms 0.0000004523271"},
+    {"AThousandTimesTheSize", 0, 1e3, "  least squares           centre 4739.782, 2983.533  diameter 9428.452  rms 452.3271"},
+};
+INSTANTIATE_TEST_SUITE_P(Patterns, TextAtAnyScale, ::testing::ValuesIn(MOVED_CASES), testing_support::CaseName{});
+
 // ---- the fits against exact references ----
 
 TEST_F(Report, ThreeLobesHaveTheirKnownZoneAndCircles) {
