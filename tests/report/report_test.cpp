@@ -453,6 +453,22 @@ const StatusCase STATUS_CASES[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Tolerances, ExitStatus, ::testing::ValuesIn(STATUS_CASES), testing_support::CaseName{});
 
+// A nominal file shorter than the measured one: the holes past its end have no nominal
+// place, so no position, and cannot show that they are within a tolerance.
+TEST_F(Tolerances, HolesPastTheNominalsEndHaveNoPositionAndDoNotPass) {
+    Points shorter = eight_holes();
+    shorter.resize(6);
+    write_file("shorter.dat", point_file(shorter));
+    const Ran r = run({"--format", "json", "--nominal", "shorter.dat", "--tolerance", "1", "same.dat"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    const Values v = read_back("json", r.out);
+    EXPECT_NEAR(number(v, "0.holes.5.position"), 0, 1e-12);
+    EXPECT_EQ(value(v, "0.holes.5.pass"), "true");
+    EXPECT_EQ(value(v, "0.holes.6.position"), "null");
+    EXPECT_EQ(value(v, "0.holes.6.pass"), "false");
+    EXPECT_EQ(value(v, "0.pass"), "false");
+}
+
 TEST_F(Tolerances, TextNamesTheHolesOverTheTolerance) {
     const Ran r = run({"--nominal", "nominal.dat", "--tolerance", "0.19", "measured.dat"});
     EXPECT_EQ(r.status, 1);
