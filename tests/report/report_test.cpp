@@ -569,6 +569,21 @@ TEST_F(Report, HelpAndVersionAnswerOnStandardOutput) {
     EXPECT_EQ(lines_of(dashed.out)[0], "-six.dat: 6 points");
 }
 
+// Files among the options, each option's value beside it: the files in the order given.
+TEST_F(Report, FilesAmongTheOptionsAreReportedInTheirOrder) {
+    for (const char* name : {"c.dat", "a.dat", "b.dat", "nominal.dat"}) write_file(name, point_file(SIX));
+    const Ran r = run({"c.dat", "--format", "json", "a.dat", "--nominal", "nominal.dat", "b.dat", "--tolerance=1", "a.dat"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const Values v = read_back("json", r.out);
+    EXPECT_EQ(value(v, "0.file"), hex("c.dat"));
+    EXPECT_EQ(value(v, "1.file"), hex("a.dat"));
+    EXPECT_EQ(value(v, "2.file"), hex("b.dat"));
+    EXPECT_EQ(value(v, "3.file"), hex("a.dat"));
+    EXPECT_EQ(value(v, "4.file"), "(missing)");
+    // Against itself as the nominal every position is 0: the nominal file was the one named.
+    EXPECT_EQ(number(v, "0.holes.0.position"), 0);
+}
+
 // A report that cannot be written is a failure, and says so.
 TEST_F(Report, AReportThatCannotBeWrittenEndsWithStatusTwo) {
     write_file("six.dat", point_file(SIX));
