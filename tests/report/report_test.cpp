@@ -511,6 +511,27 @@ TEST_F(Report, RigidAlignmentUndoesAKnownMoveAndTurn) {
     EXPECT_NE(text.out.find("moved onto the nominal: turned by -30.0000 degrees"), std::string::npos) << text.out;
 }
 
+// The README's example report is what the program writes for it, word for word.
+TEST(ReadmeExample, IsTheProgramsOwnReport) {
+    const std::string readme = read_file(std::string(VEMRA_SOURCE_DIR) + "/README.md");
+    const std::string command = "vemra-report --holes 10 --pitch-diameter 180 --tolerance 0.05 --form-tolerance 0.03 BOLTS.DAT\n";
+    const auto at = readme.find(command);
+    ASSERT_NE(at, std::string::npos) << "the README shows no such command";
+    const auto open = readme.find("```\n", readme.find("```\n", at) + 4);
+    ASSERT_NE(open, std::string::npos);
+    const auto close = readme.find("```\n", open + 4);
+    ASSERT_NE(close, std::string::npos);
+    const std::string shown = readme.substr(open + 4, close - open - 4);
+
+    const std::string out = std::string(::testing::TempDir()) + "/readme_example.txt";
+    const std::string run_it = "cd " + quoted(std::string(VEMRA_SOURCE_DIR) + "/examples") + " && " + quoted(VEMRA_REPORT_EXE) +
+                               " " + command.substr(std::string("vemra-report ").size(), command.size() - 14) + " > " +
+                               quoted(out);
+    ASSERT_EQ(std::system(run_it.c_str()), 0);
+    EXPECT_NE(shown.find("BOLTS.DAT: 10 points\n"), std::string::npos) << shown;
+    EXPECT_EQ(shown, read_file(out));
+}
+
 // ---- the command line ----
 
 struct Refused {
