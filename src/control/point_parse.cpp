@@ -251,6 +251,20 @@ double field_value(const char* field, std::string& why, std::string& shown, bool
     return value;
 }
 
+// The data lines from here to the end of the data, as the reading would count them.
+long long data_lines_left(TextReader& reader) {
+    char line[PIECE_CHARS + 1];
+    long long n = 0;
+    while (reader.read_piece(line)) {
+        trim_line(line);
+        const std::string_view text(line);
+        if (text.find("STARTOFDATA") != std::string_view::npos) continue;
+        if (text.find("ENDOFDATA") != std::string_view::npos) break;
+        if (line[0] != '\0' && line[0] != ';') ++n;
+    }
+    return n;
+}
+
 PointFileText parse(TextReader& reader, std::size_t limit) {
     PointFileText out;
     char line[PIECE_CHARS + 1];
@@ -283,13 +297,20 @@ PointFileText parse(TextReader& reader, std::size_t limit) {
         const std::string_view text(line);
         if (text.find("STARTOFDATA") != std::string_view::npos) {
             in_data = true;
-        } else if (in_data) {
+        } else if (!in_data) {
+            if (!text.empty() && out.heading.size() < MAX_HEADING_LINES) {
+                out.heading.emplace_back(text);
+            } else if (!text.empty()) {
+                ++out.more_heading;
+            }
+        } else {
             // Before the comment test, so that a comment holding the end marker ends the data.
             if (text.find("ENDOFDATA") != std::string_view::npos) break;
             if (line[0] != '\0' && line[0] != ';') {
                 if (out.points.size() >= limit) {
                     out.too_many = true;
                     out.notes.clear();
+                    out.data_lines = static_cast<long long>(limit) + 1 + data_lines_left(reader);
                     return out;
                 }
                 std::memcpy(original, line, text.size() + 1);
