@@ -180,6 +180,33 @@ TEST(PointLimit, ADataLineOverTheLimitRefusesTheFile) {
     EXPECT_FALSE(parse_point_text(framed(lines) + "5,5\n", 4).too_many);
 }
 
+// The heading: the lines before the first start marker that hold anything, as trimmed,
+// the first eight of them and how many more.
+TEST(Heading, IsTheFirstLinesBeforeTheDataAndHowManyMore) {
+    std::string file = "  Part 7  \n\n \t\n";
+    for (int i = 2; i <= 10; ++i) file += "line " + std::to_string(i) + "\n";
+    file += "STARTOFDATA\n1,2\nnot heading\n";
+    const PointFileText t = parse_point_text(file, LIMIT);
+    ASSERT_EQ(t.heading.size(), vemra::MAX_HEADING_LINES);
+    EXPECT_EQ(t.heading[0], "Part 7");
+    EXPECT_EQ(t.heading[1], "line 2");
+    EXPECT_EQ(t.heading[7], "line 8");
+    EXPECT_EQ(t.more_heading, 2);
+    // Without the marker the whole file is heading.
+    const PointFileText none = parse_point_text("a\nb\n1,2\n", LIMIT);
+    EXPECT_EQ(none.heading, (std::vector<std::string>{"a", "b", "1,2"}));
+    EXPECT_TRUE(none.points.empty());
+}
+
+// A file refused for its points says how many data lines its data section holds: a
+// repeated start marker, comments and blank lines are none, the end marker ends them.
+TEST(PointLimit, ARefusedFileSaysHowManyDataLinesItHolds) {
+    const std::string file = framed({"1,1", "2,2", "3,3", "; comment", "", "STARTOFDATA", "4,4", "5,5"}) + "6,6\n";
+    const PointFileText t = parse_point_text(file, 2);
+    EXPECT_TRUE(t.too_many);
+    EXPECT_EQ(t.data_lines, 5);
+}
+
 // The same text from a file and from memory gives the same points and notes, across the
 // reader's 4096-byte blocks (a CR LF split by a block's end) and up to a Ctrl-Z.
 TEST(ParseSources, FileAndMemoryReadTheSame) {
