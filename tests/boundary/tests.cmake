@@ -88,13 +88,10 @@ foreach(folder ${VEMRA_LOWER_FOLDERS} exact)
     vemra_boundary_refusal(${folder}_CannotFindThePc vemra_${folder} asks_for_graphics.cpp platform/gfx.hpp)
   endif()
 endforeach()
-# The error tone, a leaf below them that calls the PC (exact arithmetic's refusals are
-# those of the lower folders, above).
-foreach(folder tone)
-  vemra_boundary_refusal(${folder}_CannotFindTheScreen vemra_${folder} asks_for_system.cpp screen/display.hpp)
-  vemra_boundary_refusal(${folder}_CannotFindTheInteraction vemra_${folder} asks_for_interaction.cpp interaction/menu.hpp)
-  vemra_boundary_refusal(${folder}_CannotFindTheControl vemra_${folder} asks_for_control.cpp control/program.hpp)
-endforeach()
+# The error tone: the PC's speaker, nothing of the folders that sound it.
+vemra_boundary_refusal(tone_CannotFindTheScreen vemra_tone asks_for_system.cpp screen/display.hpp)
+vemra_boundary_refusal(tone_CannotFindTheInteraction vemra_tone asks_for_interaction.cpp interaction/menu.hpp)
+vemra_boundary_refusal(tone_CannotFindTheControl vemra_tone asks_for_control.cpp control/program.hpp)
 vemra_boundary_probe(tone_BuildsWithItsOwnHeaderAndThePorts vemra_tone uses_tone.cpp)
 vemra_boundary_probe(exact_BuildsWithItsOwnHeaders vemra_exact uses_exact.cpp)
 vemra_boundary_probe(geometry_BuildsWithItsOwnHeaders vemra_geometry uses_geometry.cpp)

@@ -116,4 +116,12 @@ void print_text(std::string_view text) {
     sync_display();  // the text screen is not polled: its host hears of it now
 }
 
+void print_error_text(std::string_view text) {
+#if VEMRA_NO_TERMINAL
+    static_cast<void>(text);
+#else
+    std::fwrite(text.data(), 1, text.size(), stderr);
+#endif
+}
+
 }  // namespace pc
