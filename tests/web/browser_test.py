@@ -29,7 +29,11 @@ log of every run and copies and saves it. A phone, 400 CSS pixels wide: no sidew
 scroll, the screen scaled down, a click and a tap on the scaled menu's Snap row land on
 it, a long press is the right button.
 
+Each scenario is a test of its own (a class's method, Desktop.test_no_file), on a page
+loaded afresh; the scenarios of a class share its chromium when they run together.
+
 usage: browser_test.py --web DIR --replay VEMRA_REPLAY --text-check VEMRA_TEXT_CHECK --example VEMRA.DAT
+                       [Class.test_scenario ...]   (none: every scenario)
 """
 import argparse
 import json
@@ -40,6 +44,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
@@ -502,26 +507,287 @@ def log_kept(first_log, second_log, out_dir):
     return step
 
 
-def phone(server, failures):
-    """A phone's screen 400 CSS pixels wide: no sideways scroll, the screen scaled down
-    smoothly with the text over it, a click and a tap on the scaled menu's Snap row land on
-    it, a long press is the right button, and nothing of it reaches the program as a click."""
-    b = browser.Browser()
-    try:
-        b.phone(400, 800)
-        b.navigate(server.url + "index.html")
-        if not b.wait_for("typeof vemraPage !== 'undefined' && vemraPage.info.frames > 0 && vemraPage.info.text", timeout=30):
-            failures.append("phone: no first screen: %s" % b.console_errors())
-            return
-        wide, inner, (_, _, w, h), rendering = b.eval(
-            "[document.documentElement.scrollWidth, innerWidth, (r => [0, 0, r.width, r.height])"
+# ---- the scenarios ----
+
+ARGS = argparse.Namespace()  # the paths of the command line, for every scenario
+
+
+def clean(errors):
+    """The console's errors and warnings but the program's own end, which unwinds."""
+    return [e for e in errors if "ExitStatus" not in e]
+
+
+class _Page(unittest.TestCase):
+    """A chromium for the scenarios of a class, each on a page loaded afresh: what one
+    scenario leaves in the page's state (runs, log, audio) the next never sees. A failed
+    scenario keeps its pictures and texts in the folder its message names."""
+
+    WIDTH, HEIGHT = 1600, 1200
+    PHONE = None  # (width, height) of an emulated phone's screen
+
+    @classmethod
+    def setUpClass(cls):
+        cls.out_dir = tempfile.mkdtemp(prefix="vemra-browser-test-")
+        cls.server = browser.Server(ARGS.web)
+        try:
+            cls.b = browser.Browser(width=cls.WIDTH, height=cls.HEIGHT)
+        except BaseException:
+            cls.server.close()
+            raise
+        if cls.PHONE:
+            cls.b.phone(*cls.PHONE)
+        cls.kept = False
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.b.close()
+        cls.server.close()
+        if not cls.kept:
+            shutil.rmtree(cls.out_dir, ignore_errors=True)
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix=self._testMethodName + "-", dir=self.out_dir)
+        self.run = PageRun(self.b, self.dir)
+        self.since = self.b.mark()
+        self.b.navigate(self.server.url + "index.html")
+        if not self.b.wait_for("typeof vemraPage !== 'undefined' && vemraPage.info.frames > 0 && vemraPage.info.text",
+                               timeout=30):
+            self.fail("no first screen: %s" % self.b.console_errors(self.since))
+        self.run.settle(0, "the page opened")
+
+    def replay(self, point_file, steps):
+        return replay(ARGS.replay, point_file, steps, self.dir, ARGS.text_check)
+
+    def errors(self):
+        return clean(self.b.console_errors(self.since)) + self.b.failed_requests(self.since)
+
+    def point_file(self, name, content):
+        path = os.path.join(self.dir, name)
+        with open(path, "wb" if isinstance(content, bytes) else "w") as f:
+            f.write(content)
+        return path
+
+    def choose(self, path):
+        """The file chosen through the page's file input; waits for its run to show a frame
+        or to end."""
+        runs = self.b.eval("vemraPage.info.runs")
+        self.b.call("DOM.enable")
+        picker = self.b.call("Runtime.evaluate", expression="document.getElementById('file')")["result"]["objectId"]
+        self.b.call("DOM.setFileInputFiles", files=[path], objectId=picker)
+        if not self.b.wait_for("vemraPage.info.runs > %d && (vemraPage.info.frames > 0 || vemraPage.info.ended)" % runs):
+            self.fail("choosing %s started no run: %s" % (path, self.b.console_errors(self.since)))
+
+    def start_again(self):
+        runs = self.b.eval("vemraPage.info.runs")
+        self.b.eval("document.getElementById('again').click()")
+        if not self.b.wait_for("vemraPage.info.runs > %d && (vemraPage.info.frames > 0 || vemraPage.info.ended)" % runs):
+            self.fail("Start again started no run")
+
+    def finish(self):
+        """Fails with everything the scenario found wrong; the page's own text at each
+        capture is also checked against what its canvas shows."""
+        if self.run.page_texts:
+            c = subprocess.run([ARGS.text_check] + self.run.page_texts, capture_output=True, text=True, timeout=60)
+            if c.returncode != 0:
+                self.run.failures.append("the page's text is not what its canvas shows: %s" % c.stderr)
+            else:
+                print(c.stdout, end="")
+        if self.run.failures:
+            type(self).kept = True
+            self.fail("(pictures in %s)\n  %s" % (self.dir, "\n  ".join(self.run.failures)))
+
+
+class Desktop(_Page):
+    """The page in a large window: the screen at a whole-number scale beside the panel."""
+
+    def test_normal_load(self):
+        """A normal load logs no error, no warning and no failed request (an icon of its
+        own, no favicon.ico). The canvas: its own size the screen's, shown at a whole-number
+        scale, pixelated, the browser's pointer shown while the program waits for a click;
+        nothing of the page beyond the window's width."""
+        self.assertEqual(self.errors(), [], "a normal load")
+        cw, ch, rw, rh, rendering, cursor, wide, inner = self.b.eval(
+            "(() => { const c = document.getElementById('screen'); const r = c.getBoundingClientRect();"
+            " return [c.width, c.height, r.width, r.height, getComputedStyle(c).imageRendering,"
+            " c.parentNode.style.cursor, document.documentElement.scrollWidth,"
+            " document.documentElement.clientWidth]; })()")
+        self.assertLessEqual(wide, inner, "the page is wider than its window")
+        scale = rw / W
+        self.assertEqual((cw, ch), (W, H))
+        self.assertTrue(scale >= 1 and scale == int(scale) and rh == H * scale, "canvas shown at %sx%s" % (rw, rh))
+        self.assertEqual(rendering, "pixelated")
+        self.assertEqual(cursor, "default", "the pointer over the waiting program")
+
+    def test_example_session(self):
+        """The example: its first screen and the text over it, a menu row (Snap OFF, then
+        back on), a Distance between points 1 and 2 with its result shown, copied and
+        spoken, a key to end the result's wait, and the result in the log panel."""
+        pts = read_points(open(ARGS.example).read())
+        steps = Steps()
+        steps.capture("first_screen")
+        steps.page_only("text over the canvas")
+        steps.click(*SNAP)
+        steps.capture("after_menu_row")
+        steps.click(*SNAP)
+        steps.click(*DISTANCE)
+        steps.click(*plot_pixel(pts, *pts[0]))
+        steps.click(*plot_pixel(pts, *pts[1]))
+        steps.capture("distance_result")
+        steps.page_only("result shown")
+        steps.key("space")
+        steps.page_only("result logged")
+        images, log = self.replay(ARGS.example, steps)
+        distance = [line for line in log if line.startswith("Distance")]
+        self.assertTrue(distance, "the replay logged no Distance: %s" % log)
+        self.run.page_steps.update({"text over the canvas": text_over_canvas, "result shown": result_shown,
+                                    "result logged": result_logged(distance[0])})
+        self.run.perform(steps, images)
+        self.finish()
+
+    def test_middle_click_tone(self):
+        """A middle click is refused with the tone, which runs the audio a click started
+        and ends; the program waits on for the next click."""
+        steps = Steps()
+        steps.click(400, 300, MIDDLE, brings=("tone",))
+        steps.click(*SNAP)
+        steps.capture("after_tone")
+        self.run.perform(steps, self.replay(ARGS.example, steps)[0])
+        self.finish()
+
+    def test_unreadable_files(self):
+        """A file the page cannot read (a folder through the file input; a file changed or
+        deleted after it was chosen, dropped on the page) starts nothing: the program runs
+        on as it was, and the page says why."""
+
+        def path_of(kind):
+            path = os.path.join(self.dir, kind + ".dat")
+            if kind == "folder":
+                os.mkdir(path)
+            else:
+                with open(path, "w") as f:
+                    f.write("STARTOFDATA\n5,5\n")
+            return path
+
+        self.b.call("DOM.enable")
+        steps = Steps()
+        for kind in ("folder", "changed", "deleted"):
+            self.run.page_steps[kind] = unreadable_file(path_of, kind)
+            steps.page_only(kind)
+        steps.click(*SNAP)
+        steps.capture("after_unreadable_files")
+        self.run.perform(steps, self.replay(ARGS.example, steps)[0])
+        self.finish()
+
+    def chosen_file(self):
+        """Another file: its points are spread over several blocks of the page's reads,
+        between comment lines, in CR LF lines; a line of 100 characters is read as two
+        pieces, (10, 9) and (8, 7); the text ends at a Ctrl-Z with no ENDOFDATA."""
+        return self.point_file("chosen.dat", b"Chosen in the browser\r\nSTARTOFDATA\r\n" + b"10," + b" " * 76 + b"98,7" +
+                               b" " * 17 + b"\r\n" + b"".join(b"%g;%g\r\n" % (i * 3.5 - 40, (i % 7) * 2.25) +
+                                                           (b"; %-76d\r\n" % i) * 4 for i in range(30)) + b"\x1a9,9\r\n")
+
+    def test_chosen_file(self):
+        """A file chosen through the file input while the example waits: its screen and the
+        text over it; the log panel keeps the example's log, then the chosen file's, each
+        after a line naming its file, and copies and saves it."""
+        chosen = self.chosen_file()
+        first_log = self.replay(ARGS.example, Steps())[1]
+        steps = Steps()
+        steps.capture("chosen_file")
+        steps.page_only("text over the canvas")
+        steps.page_only("log kept")
+        images, second_log = self.replay(chosen, steps)
+        self.run.page_steps.update({"text over the canvas": text_over_canvas,
+                                    "log kept": log_kept(first_log, second_log, self.dir)})
+        self.choose(chosen)
+        self.run.settle(0, "the file was chosen")
+        self.run.perform(steps, images)
+        self.finish()
+
+    def test_start_again_after_end(self):
+        """Esc ends the run with status 0, and the page says so and offers to start again,
+        which runs the same file afresh."""
+        chosen = self.chosen_file()
+        self.choose(chosen)
+        self.run.settle(0, "the file was chosen")
+        self.b.key(*KEYS["esc"])
+        state = self.b.wait_for("vemraPage.info.ended && document.getElementById('state').textContent")
+        self.assertEqual(state, "ended with status 0")
+        self.assertFalse(self.b.eval("document.getElementById('again').hidden"), "no restart offered")
+        steps = Steps()
+        steps.capture("chosen_file_again")
+        steps.click(*SNAP)
+        steps.capture("chosen_again_menu_row")
+        images = self.replay(chosen, steps)[0]
+        self.start_again()
+        self.run.settle(0, "the run was started again")
+        self.run.perform(steps, images)
+        self.finish()
+
+    def test_no_file(self):
+        """No file at all, as a file system has no VEMRA.DAT: the reader's message and tone
+        before the graphics screen, then a Distance whose snap picks find no point (a tone
+        each; the command goes on from the frame origin), its result and the key after it."""
+        steps = Steps()
+        steps.capture("no_file")
+        steps.click(*DISTANCE)
+        steps.click(420, 200, brings=("tone", "frame"))
+        steps.click(500, 300, brings=("tone", "frame"))
+        steps.capture("no_file_distance")
+        steps.key("space")
+        steps.capture("no_file_after_key")
+        images = self.replay(None, steps)[0]
+        runs = self.b.eval("vemraPage.info.runs")
+        self.b.eval("vemraPage.start({name: 'no file', bytes: null})")
+        self.b.wait_for("vemraPage.info.runs > %d && vemraPage.info.frames > 0" % runs)
+        self.run.settle(0, "the start without a file")
+        self.assertEqual(self.b.eval("[document.getElementById('lines').textContent, vemraPage.info.tones]"),
+                         [MISSING_MESSAGE, 1], "no file: the text screen's lines and the tones")
+        self.run.perform(steps, images)
+        self.finish()
+
+    def test_too_many_points(self):
+        """51 points: the reader's message on the page and status 1, chosen and started again."""
+        too_many = self.point_file("fifty-one.dat", "STARTOFDATA\n" + "".join("%d,%d\n" % (i, i) for i in range(51)))
+        for attempt in ("chosen", "started again"):
+            if attempt == "chosen":
+                self.choose(too_many)
+            else:
+                self.start_again()
+            with self.subTest(attempt):
+                state = self.b.wait_for("vemraPage.info.ended && document.getElementById('state').textContent")
+                self.assertEqual(state, "ended with status 1")
+                self.assertEqual(self.b.eval("document.getElementById('lines').textContent"), TOO_MANY_MESSAGE)
+        self.assertEqual(self.errors(), [])
+
+    def test_esc_first(self):
+        """A fresh page whose first input is Esc: the run ends with status 0, and the page
+        logs nothing (no audio started on a key that is no user activation)."""
+        self.b.key(*KEYS["esc"])
+        state = self.b.wait_for("vemraPage.info.ended && document.getElementById('state').textContent")
+        self.assertEqual(state, "ended with status 0")
+        self.assertEqual(self.errors(), [])
+
+
+class Phone(_Page):
+    """A phone's screen 400 CSS pixels wide, with a touch screen: the screen scaled down."""
+
+    PHONE = (400, 800)
+
+    def test_phone(self):
+        """No sideways scroll, the screen scaled down smoothly with the text over it, a
+        click and a tap on the scaled menu's Snap row land on it, a long press is the right
+        button, and nothing of it reaches the program as a click."""
+        b = self.b
+        wide, inner, w, h, rendering = b.eval(
+            "[document.documentElement.scrollWidth, innerWidth, (r => [r.width, r.height])"
             "(document.getElementById('screen').getBoundingClientRect()),"
-            " getComputedStyle(document.getElementById('screen')).imageRendering]")
+            " getComputedStyle(document.getElementById('screen')).imageRendering].flat()")
+        self.assertLessEqual(wide, inner, "sideways scroll")
+        self.assertTrue(w < W and abs(h / w - H / W) < 1e-6, "screen %sx%s" % (w, h))
+        self.assertNotEqual(rendering, "pixelated")
         count, wrong = misplaced_numbers(b, b.eval("vemraPage.info.text"))
-        if wide > inner or not w < W or abs(h / w - H / W) > 1e-6 or rendering == "pixelated" or wrong:
-            failures.append("phone: page %d wide in %d, screen %sx%s, %s; numbers not over their cells %s" % (
-                wide, inner, w, h, rendering, wrong))
-            return
+        self.assertEqual(wrong, [], "numbers not over their cells")
         print("phone: page %d wide in %d, screen at %.2f, %d numbers over their cells" % (wide, inner, w / W, count))
 
         def snap_row(state):
@@ -538,260 +804,34 @@ def phone(server, failures):
             return toggled
 
         b.click(*SNAP)
-        if not snap_row("OFF"):
-            failures.append("phone: a click on the Snap row: %r" % b.eval("vemraPage.info.text"))
-            return
+        self.assertTrue(snap_row("OFF"), "a click on the Snap row: %r" % b.eval("vemraPage.info.text"))
         b.touch("touchStart", *SNAP)
         b.touch("touchEnd", *SNAP)
-        if not snap_row("ON"):
-            failures.append("phone: a tap on the Snap row: %r" % b.eval("vemraPage.info.text"))
-            return
+        self.assertTrue(snap_row("ON"), "a tap on the Snap row: %r" % b.eval("vemraPage.info.text"))
         # Two long presses away from the menu hide it and show it again; a click of the
         # browser's after either would show it at once, and the second would hide it.
-        if not long_press(400, 300) or not long_press(400, 300):
-            failures.append("phone: a long press did not toggle the menu: %r" % b.eval("vemraPage.info.text"))
-            return
+        self.assertTrue(long_press(400, 300) and long_press(400, 300), "a long press did not toggle the menu")
         b.click(*SNAP)
-        errors = b.console_errors() + b.failed_requests()
-        if not snap_row("OFF") or errors:
-            failures.append("phone: after the long presses a click on the Snap row: %r; console %s" % (
-                b.eval("vemraPage.info.text"), errors))
-        else:
-            print("phone: click and tap on the Snap row, two long presses the right button")
-    finally:
-        b.close()
-
-
-def esc_first(server, failures):
-    """A fresh page whose first input is Esc: the run ends with status 0, and the page
-    logs nothing (no audio started on a key that is no user activation)."""
-    b = browser.Browser(width=1600, height=1200)
-    try:
-        b.navigate(server.url + "index.html")
-        if not b.wait_for("typeof vemraPage !== 'undefined' && vemraPage.info.frames > 0", timeout=30):
-            failures.append("Esc first: no first frame: %s" % b.console_errors())
-            return
-        b.key(*KEYS["esc"])
-        state = b.wait_for("vemraPage.info.ended && document.getElementById('state').textContent")
-        errors = [e for e in b.console_errors() if "ExitStatus" not in e] + b.failed_requests()
-        if state != "ended with status 0" or errors:
-            failures.append("Esc first: the page says %r; console and requests %s" % (state, errors))
-        else:
-            print("Esc first: %s, console clean" % state)
-    finally:
-        b.close()
+        self.assertTrue(snap_row("OFF"), "after the long presses a click on the Snap row: %r" % b.eval("vemraPage.info.text"))
+        self.assertEqual(self.errors(), [])
 
 
 def main():
-    ap = argparse.ArgumentParser()
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--web", required=True)
     ap.add_argument("--replay", required=True)
     ap.add_argument("--example", required=True)
     ap.add_argument("--text-check", required=True)
-    args = ap.parse_args()
-    args.web, args.replay, args.example, args.text_check = (
-        os.path.abspath(p) for p in (args.web, args.replay, args.example, args.text_check))
+    args, rest = ap.parse_known_args()
+    for k in ("web", "replay", "example", "text_check"):
+        setattr(ARGS, k, os.path.abspath(getattr(args, k)))
     for f in ("index.html", "vemra.js", "vemra.wasm", "page.js"):
-        if not os.path.exists(os.path.join(args.web, f)):
-            print("browser_test: %s/%s is missing: run make web" % (args.web, f))
+        if not os.path.exists(os.path.join(ARGS.web, f)):
+            print("browser_test: %s/%s is missing: run make web" % (ARGS.web, f))
             return 1
-
-    out_dir = tempfile.mkdtemp(prefix="vemra-browser-test-")
-    with open(args.example) as f:
-        example_pts = read_points(f.read())
-
-    # Files the page cannot read, made as each step needs them.
-    def unreadable_path(kind):
-        path = os.path.join(out_dir, kind + ".dat")
-        if kind == "folder":
-            os.mkdir(path)
-        else:
-            with open(path, "w") as f:
-                f.write("STARTOFDATA\n5,5\n")
-        return path
-
-    # The example: first screen, a menu row (Snap OFF, then back on), a Distance between
-    # points 1 and 2 with its result shown, a key to end the result's wait; the tone for
-    # a middle click, and the program still there after it and after the files it could
-    # not read.
-    first = Steps()
-    first.capture("first_screen")
-    first.page_only("text over the canvas")
-    first.click(*SNAP)
-    first.capture("after_menu_row")
-    first.click(*SNAP)
-    first.click(*DISTANCE)
-    first.click(*plot_pixel(example_pts, *example_pts[0]))
-    first.click(*plot_pixel(example_pts, *example_pts[1]))
-    first.capture("distance_result")
-    first.page_only("result shown")
-    first.key("space")
-    first.page_only("result logged")
-    first.click(400, 300, MIDDLE, brings=("tone",))
-    first.click(*SNAP)
-    first.capture("after_tone")
-    for kind in ("folder", "changed", "deleted"):
-        first.page_only(kind)
-    first.click(*SNAP)
-    first.capture("after_unreadable_files")
-
-    # Another file, chosen through the file input while the example waits; later started
-    # again after its run has ended, and a menu row clicked. Its points are spread over
-    # several blocks of the page's reads, between comment lines, in CR LF lines; a line of
-    # 100 characters is read as two pieces, (10, 9) and (8, 7); the text ends at a Ctrl-Z
-    # with no ENDOFDATA.
-    chosen = os.path.join(out_dir, "chosen.dat")
-    with open(chosen, "wb") as f:
-        f.write(b"Chosen in the browser\r\nSTARTOFDATA\r\n" + b"10," + b" " * 76 + b"98,7" + b" " * 17 + b"\r\n" +
-                b"".join(b"%g;%g\r\n" % (i * 3.5 - 40, (i % 7) * 2.25) + (b"; %-76d\r\n" % i) * 4 for i in range(30)) +
-                b"\x1a9,9\r\n")
-    second = Steps()
-    second.capture("chosen_file")
-    second.page_only("text over the canvas")
-    second.page_only("log kept")
-    again = Steps()
-    again.capture("chosen_file_again")
-    again.click(*SNAP)
-    again.capture("chosen_again_menu_row")
-
-    # No file at all: the reader's message and tone before the graphics screen, then a
-    # Distance whose snap picks find no point (a tone each; the command goes on from the
-    # frame origin), its result and the key after it.
-    no_file = Steps()
-    no_file.capture("no_file")
-    no_file.click(*DISTANCE)
-    no_file.click(420, 200, brings=("tone", "frame"))
-    no_file.click(500, 300, brings=("tone", "frame"))
-    no_file.capture("no_file_distance")
-    no_file.key("space")
-    no_file.capture("no_file_after_key")
-
-    too_many = os.path.join(out_dir, "fifty-one.dat")
-    with open(too_many, "w") as f:
-        f.write("STARTOFDATA\n" + "".join("%d,%d\n" % (i, i) for i in range(51)))
-
-    images, first_log = replay(args.replay, args.example, first, out_dir, args.text_check)
-    more, second_log = replay(args.replay, chosen, second, out_dir, args.text_check)
-    images.update(more)
-    images.update(replay(args.replay, chosen, again, out_dir, args.text_check)[0])
-    images.update(replay(args.replay, None, no_file, out_dir, args.text_check)[0])
-    distance_line = [line for line in first_log if line.startswith("Distance")]
-
-    server = browser.Server(args.web)
-    b = browser.Browser(width=1600, height=1200)
-    run = PageRun(b, out_dir)
-    for kind in ("folder", "changed", "deleted"):
-        run.page_steps[kind] = unreadable_file(unreadable_path, kind)
-    run.page_steps.update({"text over the canvas": text_over_canvas, "result shown": result_shown,
-                           "result logged": result_logged(distance_line[0] if distance_line else "no Distance logged"),
-                           "log kept": log_kept(first_log, second_log, out_dir)})
-    try:
-        b.navigate(server.url + "index.html")
-        if not b.wait_for("typeof vemraPage !== 'undefined' && vemraPage.info.frames > 0", timeout=30):
-            run.failures.append("no first frame: %s" % b.console_errors())
-            raise StopIteration
-        run.settle(0, "the page opened")
-        loaded = b.console_errors() + b.failed_requests()
-        if loaded:
-            run.failures.append("a normal load: %s" % loaded)
-        else:
-            print("normal load: no error, warning or failed request")
-
-        # The canvas: its own size the screen's, shown at a whole-number scale, the
-        # browser's pointer shown while the program waits for a click; nothing of the
-        # page beyond the window's width.
-        size = b.eval("(() => { const c = document.getElementById('screen'); const r = c.getBoundingClientRect();"
-                      " return [c.width, c.height, r.width, r.height, getComputedStyle(c).imageRendering,"
-                      " c.parentNode.style.cursor, document.documentElement.scrollWidth,"
-                      " document.documentElement.clientWidth]; })()")
-        print("canvas", size)
-        cw, ch, rw, rh, rendering, cursor, wide, inner = size
-        if wide > inner:
-            run.failures.append("the page is %d wide in a window %d wide" % (wide, inner))
-        scale = rw / W
-        if (cw, ch) != (W, H) or scale != int(scale) or rh != H * scale or scale < 1:
-            run.failures.append("canvas %dx%d shown at %sx%s" % (cw, ch, rw, rh))
-        if rendering != "pixelated":
-            run.failures.append("image-rendering is %s" % rendering)
-        if cursor != "default":
-            run.failures.append("pointer over the waiting program: %r" % cursor)
-
-        run.perform(first, images)
-
-        b.call("DOM.enable")
-        picker = b.call("Runtime.evaluate", expression="document.getElementById('file')")["result"]["objectId"]
-        runs = b.eval("vemraPage.info.runs")
-        b.call("DOM.setFileInputFiles", files=[chosen], objectId=picker)
-        b.wait_for("vemraPage.info.runs > %d && vemraPage.info.frames > 0" % runs)
-        run.settle(0, "the file was chosen")
-        run.perform(second, images)
-
-        # Esc ends the run with status 0, and the page says so; starting again runs the
-        # same file afresh.
-        b.key(*KEYS["esc"])
-        state = b.wait_for("vemraPage.info.ended && document.getElementById('state').textContent")
-        if state != "ended with status 0" or b.eval("document.getElementById('again').hidden"):
-            run.failures.append("after Esc the page says %r, restart offered: %s" % (
-                state, not b.eval("document.getElementById('again').hidden")))
-        else:
-            print("Esc: %s" % state)
-        runs = b.eval("vemraPage.info.runs")
-        b.eval("document.getElementById('again').click()")
-        b.wait_for("vemraPage.info.runs > %d && vemraPage.info.frames > 0" % runs)
-        run.settle(0, "the run was started again")
-        run.perform(again, images)
-
-        # No file: the page has none to give, as a file system has no VEMRA.DAT.
-        runs = b.eval("vemraPage.info.runs")
-        b.eval("vemraPage.start({name: 'no file', bytes: null})")
-        b.wait_for("vemraPage.info.runs > %d && vemraPage.info.frames > 0" % runs)
-        run.settle(0, "the start without a file")
-        before_graphics = b.eval("[document.getElementById('lines').textContent, vemraPage.info.tones]")
-        if before_graphics != [MISSING_MESSAGE, 1]:
-            run.failures.append("no file: lines and tones %r" % before_graphics)
-        run.perform(no_file, images)
-
-        # 51 points: the reader's message on the page and status 1; starting again
-        # runs the same file afresh.
-        for attempt in ("chosen", "started again"):
-            runs = b.eval("vemraPage.info.runs")
-            if attempt == "chosen":
-                b.call("DOM.setFileInputFiles", files=[too_many], objectId=picker)
-            else:
-                b.eval("document.getElementById('again').click()")
-            state = b.wait_for("vemraPage.info.runs > %d && vemraPage.info.ended &&"
-                               " document.getElementById('state').textContent" % runs)
-            text = b.eval("document.getElementById('lines').textContent")
-            if state != "ended with status 1" or text != TOO_MANY_MESSAGE:
-                run.failures.append("51 points (%s): page says %r, lines %r" % (attempt, state, text))
-            else:
-                print("51 points (%s): %s, lines %r" % (attempt, state, text))
-        errors = [e for e in b.console_errors() if "ExitStatus" not in e] + b.failed_requests()
-        if errors:
-            run.failures.append("console and requests: %s" % errors)
-
-        esc_first(server, run.failures)
-        phone(server, run.failures)
-
-        # The page's own text at each capture is what the canvas shows.
-        c = subprocess.run([args.text_check] + run.page_texts, capture_output=True, text=True, timeout=60)
-        if c.returncode != 0:
-            run.failures.append("the page's text is not what its canvas shows: %s" % c.stderr)
-        else:
-            print(c.stdout, end="")
-    except StopIteration:
-        pass
-    finally:
-        b.close()
-        server.close()
-
-    if run.failures:
-        print("FAILED (pictures in %s):" % out_dir)
-        for f in run.failures:
-            print("  " + f)
-        return 1
-    shutil.rmtree(out_dir, ignore_errors=True)
-    return 0
+    # The rest names the scenarios to run (Desktop.test_no_file), as unittest takes them.
+    prog = unittest.main(argv=[sys.argv[0], "-v"] + rest, exit=False)
+    return 0 if prog.result.wasSuccessful() else 1
 
 
 if __name__ == "__main__":

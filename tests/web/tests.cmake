@@ -30,10 +30,20 @@ if(NOT VEMRA_SANITIZE)
       --target vemra_page --target vemra_system --target vemra_web_host --target vemra_host_core --target vemra_platform)
   set_tests_properties(web_asyncify_list PROPERTIES LABELS web TIMEOUT 120)
 
-  add_test(NAME web_page_in_chromium
-    COMMAND ${VEMRA_SYSTEM_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/browser_test.py
-      --web ${VEMRA_WEB_BUILD_DIR}/page --replay $<TARGET_FILE:vemra-replay> --text-check $<TARGET_FILE:vemra-text-check>
-      --example ${PROJECT_SOURCE_DIR}/examples/VEMRA.DAT)
-  # One browser at a time keeps the timings of the page's own waits far from the limits.
-  set_tests_properties(web_page_in_chromium PROPERTIES LABELS web TIMEOUT 300 RUN_SERIAL TRUE)
+  # The page in headless chromium beside vemra-replay: each scenario of browser_test.py
+  # (a test_ method of a class there) a test of its own, web_page_<scenario>.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/browser_test.py)
+  file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/browser_test.py scenario_lines REGEX "^class [A-Za-z]+\\(_Page\\)|^    def test_")
+  foreach(line IN LISTS scenario_lines)
+    if(line MATCHES "^class ([A-Za-z]+)")
+      set(scenario_class ${CMAKE_MATCH_1})
+    elseif(line MATCHES "def test_([a-z0-9_]+)")
+      add_test(NAME web_page_${CMAKE_MATCH_1}
+        COMMAND ${VEMRA_SYSTEM_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/browser_test.py
+          --web ${VEMRA_WEB_BUILD_DIR}/page --replay $<TARGET_FILE:vemra-replay> --text-check $<TARGET_FILE:vemra-text-check>
+          --example ${PROJECT_SOURCE_DIR}/examples/VEMRA.DAT ${scenario_class}.test_${CMAKE_MATCH_1})
+      # One browser at a time keeps the timings of the page's own waits far from the limits.
+      set_tests_properties(web_page_${CMAKE_MATCH_1} PROPERTIES LABELS web TIMEOUT 300 RUN_SERIAL TRUE)
+    endif()
+  endforeach()
 endif()
