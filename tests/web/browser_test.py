@@ -769,6 +769,80 @@ class Desktop(_Page):
         self.assertEqual(self.errors(), [])
 
 
+    def listeners(self):
+        """Every event listener on the window, the document and its elements, as chromium's
+        DevTools count them."""
+        r = self.b.call("Runtime.evaluate", includeCommandLineAPI=True, returnByValue=True, expression=(
+            "[window, document, ...document.querySelectorAll('*')].reduce((n, t) =>"
+            " n + Object.values(getEventListeners(t)).reduce((m, l) => m + l.length, 0), 0)"))
+        return r["result"]["value"]
+
+    def watch_runs(self):
+        """From now on each instance of the program the page makes is watched through a
+        weak reference."""
+        self.b.eval("window.vemraRuns = []; { const made = createVemra;"
+                    " createVemra = m => (vemraRuns.push(new WeakRef(m)), made(m)); }")
+
+    def runs_held(self, want, timeout=20.0):
+        """Waits, collecting garbage, until the page holds no more than want of the watched
+        instances; returns how many it holds."""
+        end = time.monotonic() + timeout
+        while True:
+            self.b.call("HeapProfiler.collectGarbage")
+            held = self.b.eval("vemraRuns.filter(r => r.deref()).length")
+            if held <= want or time.monotonic() > end:
+                return held
+            time.sleep(0.1)
+
+    def test_replaced_runs(self):
+        """Runs replaced one after another at every stage (still loading, reading its file,
+        sounding the reader's tone, waiting for a click), by files chosen in a row and by
+        starts a few milliseconds apart: each replaced run ends and leaves nothing behind.
+        The page has as many listeners as after its first load and holds the last instance
+        of the program alone, no tone sounds and the audio is quiet, and the panels have the last run's messages and
+        log alone."""
+        # A click outside the canvas gives the page its audio, so that a tone left behind
+        # would be heard, not only counted.
+        self.b.click_element("log-title")
+        self.b.wait_for("vemraPage.info.audio === 'suspended'")
+        listeners = self.listeners()
+        log_before = self.b.eval("document.getElementById('log').textContent")
+        self.watch_runs()
+        too_many = self.point_file("fifty-one.dat", "STARTOFDATA\n" + "".join("%d,%d\n" % (i, i) for i in range(51)))
+        example_log = self.replay(ARGS.example, Steps())[1]
+        # The reported case: a 51-point file (its message, its tone, status 1) and another
+        # chosen right after it, again and again.
+        for _ in range(5):
+            self.choose(too_many)
+            self.choose(self.chosen_file())
+        # Starts 0 to 80 ms apart, the last on the example, which sounds no tone.
+        self.b.eval("""(async () => {
+          const example = new Uint8Array(await (await fetch('example-flange.dat')).arrayBuffer());
+          const many = new TextEncoder().encode('STARTOFDATA\\n' + Array.from({length: 51}, (_, i) => i + ',' + i + '\\n').join(''));
+          const files = [{name: 'fifty-one.dat', bytes: many}, {name: 'no file', bytes: null}, {name: 'x.dat', bytes: example}];
+          const gaps = [0, 1, 2, 5, 10, 20, 40, 80];
+          for (let i = 0; i < 48; i++) {
+            vemraPage.start(files[i % 3]);
+            await new Promise(r => setTimeout(r, gaps[i % gaps.length]));
+          }
+          // The last one replaces a 51-point file before it has loaded.
+          vemraPage.start(files[0]);
+          vemraPage.start({name: 'example-flange.dat', bytes: example});
+        })()""")
+        self.assertTrue(self.b.wait_for("vemraPage.info.frames > 0"), "the last run showed no screen")
+        self.run.settle(0, "the last start")
+        state = self.b.eval("[vemraPage.info.sounding, vemraPage.info.tones, vemraPage.info.audio,"
+                            " document.getElementById('lines').textContent]")
+        self.assertEqual(state, [False, 0, "suspended", ""], "sounding, tones, audio, the text screen's lines")
+        log = self.b.eval("document.getElementById('log').textContent")
+        self.assertTrue(log.startswith(log_before))
+        last = log.splitlines()[-len(example_log) - 1:]
+        self.assertTrue(last[0].startswith("---") and last[1:] == example_log, "the log's end: %r" % last)
+        self.assertEqual(self.listeners(), listeners, "the page's listeners")
+        self.assertEqual(self.runs_held(1), 1, "instances of the program the page still holds")
+        self.assertEqual(self.errors(), [])
+
+
 class Phone(_Page):
     """A phone's screen 400 CSS pixels wide, with a touch screen: the screen scaled down."""
 

@@ -213,12 +213,24 @@ const vemraPage = (() => {
     again.hidden = false;
   }
 
+  // Ends a run at whatever stage it is in. Still loading, it finds its stop asked for
+  // when it starts, listens to nothing and never resumes from its first wait; reading or
+  // waiting, it stops listening and its wait never ends. Its hooks answer only while it
+  // is the current run, so nothing of it reaches the page afterwards: no message, no
+  // tone, no frame, no log line.
+  function stop(run) {
+    run["vemraStopped"] = true;
+    if (run["vemraHalt"]) run["vemraHalt"]();
+  }
+
+  // Each start and each file asked for takes a ticket; a file's bytes that arrive after a
+  // later one was asked for start nothing.
+  let ticket = 0;
+
   // A new instance of the program on next = { name, bytes }; bytes null is no file at all.
   function start(next) {
-    if (current) {
-      current["vemraStopped"] = true;
-      try { current["_vemra_web_stop"](); } catch (e) { /* it had ended */ }
-    }
+    ticket += 1;
+    if (current) stop(current);
     tone(0);
     file = next;
     lines.textContent = "";
@@ -235,10 +247,10 @@ const vemraPage = (() => {
     if (next.bytes) files[POINT_FILE] = next.bytes;
     const run = {
       "canvas": canvas,
-      "print": print,
-      "printErr": text => console.warn(text),
+      "print": text => { if (run === current) print(text); },
+      "printErr": text => { if (run === current) console.warn(text); },
       "files": files,
-      "onTone": tone,
+      "onTone": hz => { if (run === current) tone(hz); },
       "onText": text => { if (run === current) showText(text); },
       "onLog": line => { if (run === current) addLog(line); },
       "onFrame": () => {
@@ -262,10 +274,10 @@ const vemraPage = (() => {
   // A file that cannot be read (a folder, or one deleted or changed since it was chosen)
   // starts nothing: the program runs on as it was, and the page says why.
   function startFromBlob(blob) {
-    const name = blob.name || POINT_FILE;
+    const name = blob.name || POINT_FILE, mine = ++ticket;
     blob.arrayBuffer().then(
-      buf => start({ name, bytes: new Uint8Array(buf) }),
-      () => say("Could not read " + name + " (a folder, or a file that has gone or changed since it was " +
+      buf => { if (mine === ticket) start({ name, bytes: new Uint8Array(buf) }); },
+      () => mine === ticket && say("Could not read " + name + " (a folder, or a file that has gone or changed since it was " +
                 "chosen); the page stays on " + (file ? file.name : "nothing") + "."));
   }
 
@@ -290,9 +302,10 @@ const vemraPage = (() => {
   });
 
   function boot() {
+    const mine = ++ticket;
     fetch("example-flange.dat")
       .then(r => { if (!r.ok) throw new Error(r.status + " " + r.statusText); return r.arrayBuffer(); })
-      .then(buf => start({ name: "the example flange", bytes: new Uint8Array(buf) }))
+      .then(buf => { if (mine === ticket) start({ name: "the example flange", bytes: new Uint8Array(buf) }); })
       .catch(e => { stateLine.textContent = "could not load the example: " + e.message; });
   }
 
