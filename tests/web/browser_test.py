@@ -617,6 +617,8 @@ class Desktop(_Page):
         self.assertTrue(scale >= 1 and scale == int(scale) and rh == H * scale, "canvas shown at %sx%s" % (rw, rh))
         self.assertEqual(rendering, "pixelated")
         self.assertEqual(cursor, "default", "the pointer over the waiting program")
+        # The screen's own table is readable: the page's is for screen readers alone.
+        self.assertLessEqual(self.b.eval("document.getElementById('points').getBoundingClientRect().width"), 1)
 
     def test_example_session(self):
         """The example: its first screen and the text over it, a menu row (Snap OFF, then
@@ -888,6 +890,26 @@ class Phone(_Page):
         b.click(*SNAP)
         self.assertTrue(snap_row("OFF"), "after the long presses a click on the Snap row: %r" % b.eval("vemraPage.info.text"))
         self.assertEqual(self.errors(), [])
+
+
+    def test_phone_table(self):
+        """The screen's own digits too small to read, the points' table stands below the
+        canvas as text of at least 12 CSS pixels, within the page's width, its cells the
+        numbers the screen shows."""
+        b = self.b
+        want = table_rows(b.eval("vemraPage.info.text"))
+        rows, sizes, (top, right, width), bottom, inner = b.eval(
+            "(t => [[...t.rows].map(r => [...r.cells].map(c => c.textContent)),"
+            " [...t.querySelectorAll('th, td')].map(c => parseFloat(getComputedStyle(c).fontSize)),"
+            " (r => [r.top, r.right, r.width])(t.getBoundingClientRect()),"
+            " document.getElementById('screen').getBoundingClientRect().bottom, innerWidth])"
+            "(document.getElementById('table'))")
+        self.assertTrue(want, "no table on the screen")
+        self.assertEqual(rows, [["point", "x", "y", "r", "ang"]] + want)
+        self.assertGreaterEqual(min(sizes), 12, "the table's font sizes")
+        self.assertTrue(width > 100 and top >= bottom and right <= inner,
+                        "the table at top %s, right %s, %s wide; the screen's bottom %s" % (top, right, width, bottom))
+        print("phone: the table below the screen, %d rows at %s px" % (len(want), min(sizes)))
 
 
 def main():

@@ -12,7 +12,7 @@ const vemraPage = (() => {
   const POINT_FILE = "VEMRA.DAT";
   const $ = id => document.getElementById(id);
   const view = $("view"), canvas = $("screen"), overlay = $("text"), tableBody = $("table").tBodies[0];
-  const live = $("live"), log = $("log");
+  const live = $("live"), log = $("log"), points = $("points");
   const stateLine = $("state"), note = $("note"), again = $("again"), picker = $("file"), lines = $("lines");
 
   // What tests and benchmarks look at: frames shown (performance.now() of the first and
@@ -39,6 +39,8 @@ const vemraPage = (() => {
     view.style.height = SCREEN_H * s + "px";
     canvas.style.imageRendering = s >= 1 ? "" : "auto";
     overlay.style.transform = "scale(" + s + ")";
+    // Below the screen's own size its digits are too small to read: the table below it.
+    points.classList.toggle("sr", s >= 1);
     scale = s;
   }
   window.addEventListener("resize", fit);
