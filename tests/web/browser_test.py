@@ -66,7 +66,8 @@ CELL_W = constant("platform/pc/gfx.hpp", "TEXT_CELL_WIDTH")
 CELL_H = constant("platform/pc/gfx.hpp", "TEXT_CELL_HEIGHT")
 SNAP_ROW = constant("interaction/menu.hpp", "MENU_ROW_SNAP")
 DISTANCE_ROW = constant("interaction/menu.hpp", "MENU_ROW_DISTANCE")
-MISSING_MESSAGE = "FAILED TO OPEN DATA FILE: VEMRA.DAT\n"
+POINT_FILE = "VEMRA.DAT"  # what the program reads when it is given no file
+MISSING_MESSAGE = "FAILED TO OPEN DATA FILE: %s\n" % POINT_FILE
 TOO_MANY_MESSAGE = "More than maximum (50) data items in data file\n"
 
 
@@ -131,6 +132,16 @@ def table_rows(lines):
             cells.setdefault(int(role[1]), {}).setdefault(role[2], "")
             cells[int(role[1])][role[2]] += text
     return [[cells[n].get(c, "").strip().rstrip(":") for c in ("number", "x", "y", "r", "ang")] for n in sorted(cells)]
+
+
+# The name the page gives its example, which its program's messages and log name.
+EXAMPLE = "example-flange.dat"
+
+
+def as_named(log, name):
+    """A replay's log, whose program read VEMRA.DAT in its folder, as the log of the same
+    file read under its own name."""
+    return [line.replace(POINT_FILE, name) for line in log]
 
 
 MIDDLE = 4  # the middle button's bit in a mouse mask: a click the program refuses with the tone
@@ -482,7 +493,7 @@ def log_kept(first_log, second_log, out_dir):
         log = b.eval("document.getElementById('log').textContent")
         lines = log.splitlines()
         n = len(first_log)
-        if (len(lines) != n + len(second_log) + 2 or "example flange" not in lines[0] or lines[1:n + 1] != first_log
+        if (len(lines) != n + len(second_log) + 2 or EXAMPLE not in lines[0] or lines[1:n + 1] != first_log
                 or "chosen.dat" not in lines[n + 1] or lines[n + 2:] != second_log):
             run.failures.append("the log panel after the restart: %r, the runs' logs %r and %r" % (log, first_log, second_log))
             return
@@ -693,18 +704,40 @@ class Desktop(_Page):
         text over it; the log panel keeps the example's log, then the chosen file's, each
         after a line naming its file, and copies and saves it."""
         chosen = self.chosen_file()
-        first_log = self.replay(ARGS.example, Steps())[1]
+        first_log = as_named(self.replay(ARGS.example, Steps())[1], EXAMPLE)
         steps = Steps()
         steps.capture("chosen_file")
         steps.page_only("text over the canvas")
         steps.page_only("log kept")
         images, second_log = self.replay(chosen, steps)
+        second_log = as_named(second_log, "chosen.dat")
         self.run.page_steps.update({"text over the canvas": text_over_canvas,
                                     "log kept": log_kept(first_log, second_log, self.dir)})
         self.choose(chosen)
         self.run.settle(0, "the file was chosen")
         self.run.perform(steps, images)
         self.finish()
+
+    def test_file_name(self):
+        """The program reads the chosen file under its own name: its log says so, the page
+        names the file beside its own button to choose another, and the file input's own
+        words ("No file chosen") are nowhere to be seen."""
+        b = self.b
+        shown = "[document.getElementById('file-name').textContent, document.getElementById('state').textContent]"
+        self.assertEqual(b.eval(shown), [EXAMPLE, "running on " + EXAMPLE])
+        bolt = self.point_file("bolt.dat", "Bolt circle\nSTARTOFDATA\n50,0\n0,50\n-50,0\n0,-50\nENDOFDATA\n")
+        self.choose(bolt)
+        self.run.settle(0, "the file was chosen")
+        self.assertEqual(b.eval(shown), ["bolt.dat", "running on bolt.dat"])
+        log = b.eval("document.getElementById('log').textContent").splitlines()
+        read = [line for line in log if line.startswith("Read ")]
+        example = len(read_points(open(ARGS.example).read()))
+        self.assertEqual(read, ["Read %d points from %s" % (example, EXAMPLE), "Read 4 points from bolt.dat"])
+        self.assertFalse([line for line in log if POINT_FILE in line], "a log line names %s: %s" % (POINT_FILE, log))
+        picker, button = b.eval("[document.getElementById('file'), document.querySelector('label[for=file]')]"
+                                ".map(e => (r => [r.width, r.height])(e.getBoundingClientRect()))")
+        self.assertTrue(max(picker) <= 1 and min(button) > 10, "the file input %s, the page's button %s" % (picker, button))
+        self.assertEqual(self.errors(), [])
 
     def test_start_again_after_end(self):
         """Esc ends the run with status 0, and the page says so and offers to start again,
@@ -811,7 +844,7 @@ class Desktop(_Page):
         log_before = self.b.eval("document.getElementById('log').textContent")
         self.watch_runs()
         too_many = self.point_file("fifty-one.dat", "STARTOFDATA\n" + "".join("%d,%d\n" % (i, i) for i in range(51)))
-        example_log = self.replay(ARGS.example, Steps())[1]
+        example_log = as_named(self.replay(ARGS.example, Steps())[1], EXAMPLE)
         # The reported case: a 51-point file (its message, its tone, status 1) and another
         # chosen right after it, again and again.
         for _ in range(5):

@@ -8,12 +8,13 @@
 const vemraPage = (() => {
   const SCREEN_W = 640, SCREEN_H = 480, SIDE_W = 260 + 16, MARGIN = 16, CELL_W = 8, CELL_H = 16;
   const LONG_PRESS_MS = 500, LONG_PRESS_SLOP = 10;  // held this long, moving no more (CSS px)
-  // The name the program opens its point file by; the page hands it the bytes under it.
-  const POINT_FILE = "VEMRA.DAT";
+  // The example's name: the program's messages and log name the file they come from.
+  const EXAMPLE = "example-flange.dat";
   const $ = id => document.getElementById(id);
   const view = $("view"), canvas = $("screen"), overlay = $("text"), tableBody = $("table").tBodies[0];
   const live = $("live"), log = $("log"), points = $("points");
   const stateLine = $("state"), note = $("note"), again = $("again"), picker = $("file"), lines = $("lines");
+  const fileName = $("file-name");
 
   // What tests and benchmarks look at: frames shown (performance.now() of the first and
   // the last), the milliseconds from the last button or key event to the frame that
@@ -241,17 +242,20 @@ const vemraPage = (() => {
     say("");
     again.hidden = true;
     stateLine.textContent = "running on " + next.name;
+    fileName.textContent = next.name;
     Object.assign(info, { frames: 0, firstFrameAt: null, lastFrameAt: null, tones: 0, sounding: false, ended: false,
                           status: null });
     info.runs += 1;
-    // The module has no file system: its host reads the file from here, as the program asks.
+    // The module has no file system: its host reads the file from here, as the program
+    // asks for it by the name it is given. With no file, it asks for its own default.
     const files = {};
-    if (next.bytes) files[POINT_FILE] = next.bytes;
+    if (next.bytes) files[next.name] = next.bytes;
     const run = {
       "canvas": canvas,
       "print": text => { if (run === current) print(text); },
       "printErr": text => { if (run === current) console.warn(text); },
       "files": files,
+      "fileName": next.bytes ? next.name : "",
       "onTone": hz => { if (run === current) tone(hz); },
       "onText": text => { if (run === current) showText(text); },
       "onLog": line => { if (run === current) addLog(line); },
@@ -276,7 +280,7 @@ const vemraPage = (() => {
   // A file that cannot be read (a folder, or one deleted or changed since it was chosen)
   // starts nothing: the program runs on as it was, and the page says why.
   function startFromBlob(blob) {
-    const name = blob.name || POINT_FILE, mine = ++ticket;
+    const name = blob.name || "the dropped file", mine = ++ticket;
     blob.arrayBuffer().then(
       buf => { if (mine === ticket) start({ name, bytes: new Uint8Array(buf) }); },
       () => mine === ticket && say("Could not read " + name + " (a folder, or a file that has gone or changed since it was " +
@@ -305,9 +309,9 @@ const vemraPage = (() => {
 
   function boot() {
     const mine = ++ticket;
-    fetch("example-flange.dat")
+    fetch(EXAMPLE)
       .then(r => { if (!r.ok) throw new Error(r.status + " " + r.statusText); return r.arrayBuffer(); })
-      .then(buf => { if (mine === ticket) start({ name: "the example flange", bytes: new Uint8Array(buf) }); })
+      .then(buf => { if (mine === ticket) start({ name: EXAMPLE, bytes: new Uint8Array(buf) }); })
       .catch(e => { stateLine.textContent = "could not load the example: " + e.message; });
   }
 

@@ -89,6 +89,17 @@ EM_JS(int, vemra_js_has_file, (const char* name), {
     return files && files[UTF8ToString(name)] instanceof Uint8Array ? 1 : 0;
 });
 
+// The point file's name as UTF-8 into out[0 .. size - 1], NUL-ended, when it fits; its
+// length in bytes.
+EM_JS(int, vemra_js_file_name, (char* out, int size), {
+    const name = new TextEncoder().encode(Module["fileName"] || "");
+    if (name.length < size) {
+        HEAPU8.set(name, out);
+        HEAPU8[out + name.length] = 0;
+    }
+    return name.length;
+});
+
 EM_JS(int, vemra_js_read_file, (const char* name, double offset, char* out, int n), {
     const part = Module["files"][UTF8ToString(name)].subarray(offset, offset + n);
     HEAPU8.set(part, out);
@@ -316,6 +327,16 @@ void install() {
     static WebHost host;
     the_host = &host;
     set_host(&host);
+}
+
+std::string page_file_name() {
+    std::vector<char> name(65);
+    int n = vemra_js_file_name(name.data(), static_cast<int>(name.size()));
+    if (n >= static_cast<int>(name.size())) {
+        name.assign(static_cast<std::size_t>(n) + 1, '\0');
+        n = vemra_js_file_name(name.data(), static_cast<int>(name.size()));
+    }
+    return n > 0 && n < static_cast<int>(name.size()) ? std::string(name.data(), static_cast<std::size_t>(n)) : std::string();
 }
 
 }  // namespace pc::web
