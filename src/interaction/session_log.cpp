@@ -61,6 +61,20 @@ void log_points_read(const char* file_name) {
     log_table();
 }
 
+void log_line_read_as(const char* file_name, long line, std::string_view note) {
+    std::string text;
+    // One line, whatever the name holds.
+    for (const char* c = file_name; c != nullptr && *c != '\0'; ++c) {
+        const auto u = static_cast<unsigned char>(*c);
+        text += (u < 32 || u == 127) ? '?' : *c;
+    }
+    text += ':';
+    text += std::to_string(line);
+    text += ": ";
+    text += note;
+    pc::session_log(text);
+}
+
 void log_distance(double distance, const Pick& first, const Pick& second) {
     const Pick picks[2] = {first, second};
     pc::session_log("Distance = " + number(distance, 3) + " between " + picks_text(picks));

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "geometry/points.hpp"
 
@@ -21,6 +22,9 @@ struct Pick {
 Pick last_pick(double x, double y);
 
 void log_points_read(const char* file_name);
+// A data line of the point file read as something else than its text says: its file and
+// line number, then the note (what it says, what it was read as, and why).
+void log_line_read_as(const char* file_name, long line, std::string_view note);
 void log_distance(double distance, const Pick& first, const Pick& second);
 void log_circle(std::span<const Pick> picks);
 void log_no_circle(const char* reason, std::span<const Pick> picks);
