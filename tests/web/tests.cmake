@@ -8,6 +8,12 @@ vemra_gtest(test_web_keys LABEL web
   LIBS vemra_host_core)
 target_include_directories(test_web_keys PRIVATE ${PROJECT_SOURCE_DIR}/src/platform/hosts/web)
 
+# The Pattern module's shortest numbers, built here against the C++ library's own.
+vemra_view(vemra_pattern_numbers_api vemra-report/numbers.hpp=src/app/vemra-report/numbers.hpp)
+vemra_gtest(test_web_pattern_numbers LABEL web
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/pattern_numbers_test.cpp ${PROJECT_SOURCE_DIR}/src/app/page/pattern_numbers.cpp
+  LIBS vemra_pattern_numbers_api)
+
 if(NOT VEMRA_SANITIZE)
   set(VEMRA_WEB_BUILD_DIR ${PROJECT_SOURCE_DIR}/build/web CACHE PATH "The web preset's build folder (make web)")
   find_program(VEMRA_NODE NAMES node nodejs REQUIRED)

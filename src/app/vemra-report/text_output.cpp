@@ -23,7 +23,7 @@ constexpr int MAX_DECIMALS = 17;
 int length_decimals(const FileReport& r) {
     double scale = r.fits.least_squares.ok ? 2.0 * r.fits.least_squares.radius : 0.0;
     if (!(scale > 0.0) || !std::isfinite(scale)) {
-        double lo_x = INFINITY, hi_x = -INFINITY, lo_y = INFINITY, hi_y = -INFINITY;
+        double lo_x = HUGE_VAL, hi_x = -HUGE_VAL, lo_y = HUGE_VAL, hi_y = -HUGE_VAL;
         for (const FitPoint& p : r.holes) {
             lo_x = std::min(lo_x, p.x), hi_x = std::max(hi_x, p.x);
             lo_y = std::min(lo_y, p.y), hi_y = std::max(hi_y, p.y);
