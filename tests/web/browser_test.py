@@ -32,11 +32,13 @@ it, a long press is the right button.
 Each scenario is a test of its own (a class's method, Desktop.test_no_file), on a page
 loaded afresh; the scenarios of a class share its chromium when they run together.
 
-usage: browser_test.py --web DIR --replay VEMRA_REPLAY --text-check VEMRA_TEXT_CHECK --example VEMRA.DAT
+usage: browser_test.py --web DIR --replay VEMRA_REPLAY --text-check VEMRA_TEXT_CHECK --report VEMRA_REPORT
+                       --example VEMRA.DAT
                        [Class.test_scenario ...]   (none: every scenario)
 """
 import argparse
 import json
+import math
 import os
 import re
 import shutil
@@ -175,7 +177,7 @@ class Steps:
 def replay(replay_exe, point_file, steps, out_dir, text_check):
     """Runs the steps through vemra-replay on the file (None: no file at all), checks the
     text beside each capture against its pixels, and returns the captures by name, each
-    as its pixels and its text, and the session's log lines."""
+    as its pixels and its text, the session's log lines and its standard error."""
     run_dir = tempfile.mkdtemp(dir=out_dir)
     if point_file is not None:
         shutil.copy(point_file, os.path.join(run_dir, "VEMRA.DAT"))
@@ -205,7 +207,7 @@ def replay(replay_exe, point_file, steps, out_dir, text_check):
             with open(os.path.join(run_dir, a[1] + ".txt")) as f:
                 captures[a[1]] = (rgb, f.read())
     with open(os.path.join(run_dir, "log")) as f:
-        return captures, f.read().splitlines()
+        return captures, f.read().splitlines(), r.stderr
 
 
 # key, code, key code, text: as a keyboard's press arrives in the page.
@@ -518,6 +520,52 @@ def log_kept(first_log, second_log, out_dir):
     return step
 
 
+
+# ---- the Pattern panel against vemra-report ----
+
+PANEL = """(() => {
+  const cells = t => t ? [...t.rows].map(r => [...r.cells].map(c => c.textContent)) : null;
+  const v = document.getElementById('pattern-verdict');
+  return {circles: cells(document.getElementById('pattern-circles')), holes: cells(document.getElementById('pattern-holes')),
+          verdict: v && v.textContent, caption: (t => t && t.caption.textContent)(document.getElementById('pattern-circles'))};
+})()"""
+
+# The text report's circle lines: the fit's name, then its numbers in order.
+CIRCLE_LINE = re.compile(r"^  (least squares|minimum zone|minimum circumscribed|maximum inscribed) +(.*)$")
+NUMBER = re.compile(r"-?\d+\.\d+")
+
+
+def report_text(text):
+    """What vemra-report's text says of one file: each circle's numbers as written, the
+    holes' table as rows of cells, and the verdict's words."""
+    circles, holes, verdict, in_table = {}, [], None, False
+    for line in text.splitlines():
+        m = CIRCLE_LINE.match(line)
+        if m:
+            # Least squares: centre x, y, diameter, rms, form (the rows after it are row numbers).
+            circles[m.group(1)] = NUMBER.findall(m.group(2).split(" (")[0])
+        elif line.startswith("  row "):
+            in_table = True
+        elif line.startswith("  verdict: "):
+            verdict, in_table = line[len("  verdict: "):], False
+        elif in_table:
+            holes.append(line.split())
+    return circles, holes, verdict
+
+
+def magnification(radius, largest):
+    """The plot's magnification as the panel says it chooses it: the largest 1, 2 or 5 times
+    a power of ten that draws the largest radial deviation at no more than a fifth of the
+    radius, 1 at the least; worked out here over the decades."""
+    best = 1
+    for e in range(0, 12):
+        for m in (1, 2, 5):
+            k = m * 10 ** e
+            if k * largest <= 0.2 * radius:
+                best = max(best, k)
+    return best
+
+
 # ---- the scenarios ----
 
 ARGS = argparse.Namespace()  # the paths of the command line, for every scenario
@@ -567,7 +615,9 @@ class _Page(unittest.TestCase):
         self.run.settle(0, "the page opened")
 
     def replay(self, point_file, steps):
-        return replay(ARGS.replay, point_file, steps, self.dir, ARGS.text_check)
+        """The captures and log of vemra-replay's run; its standard error in self.replay_stderr."""
+        captures, log, self.replay_stderr = replay(ARGS.replay, point_file, steps, self.dir, ARGS.text_check)
+        return captures, log
 
     def errors(self):
         return clean(self.b.console_errors(self.since)) + self.b.failed_requests(self.since)
@@ -608,7 +658,18 @@ class _Page(unittest.TestCase):
             self.fail("(pictures in %s)\n  %s" % (self.dir, "\n  ".join(self.run.failures)))
 
 
-class Desktop(_Page):
+class _PatternPage(_Page):
+    """A page whose scenarios open the Pattern panel."""
+
+    def open_pattern(self):
+        reports = self.b.eval("typeof vemraPattern === 'undefined' ? 0 : vemraPattern.info.reports")
+        self.b.eval("document.getElementById('pattern-open').scrollIntoView()")
+        self.b.click_element("pattern-open")
+        self.assertTrue(self.b.wait_for("typeof vemraPattern !== 'undefined' && vemraPattern.info.reports > %d" % reports,
+                                        timeout=30), "the panel showed no report: %s" % self.errors())
+
+
+class Desktop(_PatternPage):
     """The page in a large window: the screen at a whole-number scale beside the panel."""
 
     def test_normal_load(self):
@@ -701,7 +762,8 @@ class Desktop(_Page):
 
     def test_chosen_file(self):
         """A file chosen through the file input while the example waits: its screen and the
-        text over it; the log panel keeps the example's log, then the chosen file's, each
+        text over it, the notes on its lines read as something else beside its messages;
+        the log panel keeps the example's log, then the chosen file's, each
         after a line naming its file, and copies and saves it."""
         chosen = self.chosen_file()
         first_log = as_named(self.replay(ARGS.example, Steps())[1], EXAMPLE)
@@ -711,10 +773,15 @@ class Desktop(_Page):
         steps.page_only("log kept")
         images, second_log = self.replay(chosen, steps)
         second_log = as_named(second_log, "chosen.dat")
+        notes = self.replay_stderr.replace(POINT_FILE, "chosen.dat")
         self.run.page_steps.update({"text over the canvas": text_over_canvas,
                                     "log kept": log_kept(first_log, second_log, self.dir)})
         self.choose(chosen)
         self.run.settle(0, "the file was chosen")
+        # The lines read as something else are named beside the file's messages, as
+        # vemra names them on standard error.
+        self.assertTrue(notes, "vemra-replay named no line of chosen.dat")
+        self.assertEqual(self.b.eval("document.getElementById('lines').textContent"), notes)
         self.run.perform(steps, images)
         self.finish()
 
@@ -878,7 +945,145 @@ class Desktop(_Page):
         self.assertEqual(self.errors(), [])
 
 
-class Phone(_Page):
+    def report(self, path, options, fmt):
+        """vemra-report on the file, named as in its own folder, as the panel names it."""
+        r = subprocess.run([ARGS.report, "--format", fmt] + options + [os.path.basename(path)], cwd=os.path.dirname(path),
+                           capture_output=True, timeout=60)
+        self.assertIn(r.returncode, (0, 1), "vemra-report: %s" % r.stderr)
+        return r.stdout
+
+    def set_options(self, values):
+        """Types each option into its input, as a person does."""
+        for name, value in values.items():
+            reports = self.b.eval("vemraPattern.info.reports")
+            self.b.eval("(i => { i.focus(); i.select(); })(document.querySelector('#pattern input[name=%s]'))" % name)
+            self.b.call("Input.insertText", text=value)
+            self.assertTrue(self.b.wait_for("vemraPattern.info.reports > %d" % reports), "no report after %s" % name)
+
+    def bolt_circle(self):
+        """Eight holes on a pitch circle of 190.5, each off its place by a known little."""
+        offsets = [(0.012, -0.004), (-0.02, 0.006), (0.003, 0.011), (0.0, -0.015), (-0.009, 0.0), (0.024, 0.018),
+                   (-0.006, -0.002), (0.001, 0.03)]
+        lines = ["%.4f, %.4f" % (12.5 + 95.25 * math.cos(math.radians(k * 45 + 10)) + dx,
+                                 -3.25 + 95.25 * math.sin(math.radians(k * 45 + 10)) + dy)
+                 for k, (dx, dy) in enumerate(offsets)]
+        return self.point_file("bolt circle.dat", "Bolt circle, 8 x M10\nSTARTOFDATA\n" + "\n".join(lines) + "\nENDOFDATA\n")
+
+    def check_panel(self, path, options):
+        """The panel's tables and verdict say what vemra-report's text says, cell for cell."""
+        circles, holes, verdict = report_text(self.report(path, options, "text").decode())
+        panel = self.b.eval(PANEL)
+        self.assertIn(os.path.basename(path), panel["caption"])
+        self.assertEqual(panel["holes"][0], ["row", "x", "y", "r", "ang", "deviation", "angle dev", "position", "pass"])
+        self.assertEqual(panel["holes"][1:], holes, "the holes' table")
+        shown = {row[0]: [c for c in row[1:] if c] for row in panel["circles"][1:]}
+        ls = circles["least squares"]
+        # The text's least squares: x, y, diameter, rms, form; the panel's: x, y, diameter, form, rms.
+        self.assertEqual(shown["least squares"], [ls[0], ls[1], ls[2], ls[4], ls[3]])
+        for name in ("minimum zone", "minimum circumscribed", "maximum inscribed"):
+            self.assertEqual(shown[name], circles[name], name)
+        self.assertEqual(panel["verdict"], "Verdict: " + verdict)
+        return panel
+
+    # The CSV's columns whose numbers pass through the C library's hypot, atan2, sin and
+    # cos, which differ between the native library and the page's in the last place.
+    LIBM_LENGTHS = ("r", "deviation", "position")
+    LIBM_ANGLES = ("ang", "angle_deviation")
+
+    def check_csv(self, got, want, size):
+        """The page's CSV against vemra-report's: the same lines, header, files, rows,
+        coordinates, least-squares circle and verdicts byte for byte; the columns of the
+        C library's functions within 4 units in the last place of the pattern's size
+        (lengths) or of 180 degrees (angles)."""
+        got_lines, want_lines = got.split(b"\r\n"), want.split(b"\r\n")
+        self.assertEqual(len(got_lines), len(want_lines))
+        self.assertEqual(got_lines[0], want_lines[0])
+        header = want_lines[0].decode().split(",")
+        ulps = 0
+        for a, b in zip(got_lines[1:], want_lines[1:]):
+            for name, x, y in zip(header, a.decode().split(","), b.decode().split(",")):
+                if x == y:
+                    continue
+                scale = size if name in self.LIBM_LENGTHS else 180.0 if name in self.LIBM_ANGLES else None
+                self.assertIsNotNone(scale, "column %s: the page %s, vemra-report %s" % (name, x, y))
+                self.assertLessEqual(abs(float(x) - float(y)), 4 * math.ulp(scale), "column %s: %s against %s" % (name, x, y))
+                ulps += 1
+        print("CSV: every line as vemra-report's; %d numbers of the C library's functions off in the last place" % ulps)
+
+    def test_pattern_panel(self):
+        """The Pattern panel on the chosen file: opened, it loads its code (none of it is
+        part of the first load); its circles, holes and verdict are vemra-report's, cell for
+        cell, under each set of options typed into its inputs; pass and fail stand in words
+        and in two colours; the plot draws each hole at its radial deviation magnified by
+        the factor written on it; Download CSV gives vemra-report's CSV (check_csv); and
+        the panel follows the next file chosen."""
+        b = self.b
+        loaded = b.eval("performance.getEntriesByType('resource').map(e => e.name.split('/').pop())")
+        self.assertFalse([f for f in loaded if f.startswith("pattern")], "the first load fetched %s" % loaded)
+        self.open_pattern()
+        example = os.path.join(self.dir, EXAMPLE)
+        shutil.copy(ARGS.example, example)
+        self.check_panel(example, [])
+        bolt = self.bolt_circle()
+        reports = b.eval("vemraPattern.info.reports")
+        self.choose(bolt)
+        self.assertTrue(b.wait_for("vemraPattern.info.reports > %d" % reports), "the panel kept the old file")
+        self.check_panel(bolt, [])
+
+        options = {"tolerance": "0.04", "form": "0.03", "pitch": "190.5", "positions": "8"}
+        self.set_options(options)
+        argv = ["--tolerance", "0.04", "--form-tolerance", "0.03", "--pitch-diameter", "190.5", "--holes", "8"]
+        panel = self.check_panel(bolt, argv)
+        words = [row[-1] for row in panel["holes"][1:]]
+        self.assertTrue("pass" in words and "FAIL" in words, "the tolerance should pass some holes and fail others: %s" % words)
+        colours = b.eval("[...document.querySelectorAll('#pattern-holes tbody tr')].map(r =>"
+                         " [r.cells[r.cells.length - 1].textContent, getComputedStyle(r.cells[r.cells.length - 1]).color,"
+                         " getComputedStyle(r.cells[1]).color])")
+        by_word = {}
+        for word, colour, plain in colours:
+            by_word.setdefault(word, set()).add(colour)
+            self.assertNotEqual(colour, plain, "a %s stands in the colour of the numbers" % word)
+        self.assertTrue(len(by_word["pass"]) == 1 and by_word["pass"] != by_word["FAIL"], "colours %s" % by_word)
+
+        # The plot, against the report's own numbers (JSON Lines).
+        rep = json.loads(self.report(bolt, argv, "json").decode().splitlines()[0])
+        radius = 190.5 / 2
+        k = magnification(radius, max(abs(h["deviation"]) for h in rep["holes"]))
+        plot = b.eval("""(s => ({
+            nominal: +s.querySelector('circle.nominal').getAttribute('r'),
+            centre: [+s.querySelector('circle.nominal').getAttribute('cx'), +s.querySelector('circle.nominal').getAttribute('cy')],
+            holes: [...s.querySelectorAll('circle.hole')].map(c => [+c.getAttribute('cx'), +c.getAttribute('cy')]),
+            text: s.textContent}))(document.getElementById('pattern-plot'))""")
+        self.assertIn("\u00d7 %d" % k, plot["text"], "the magnification written on the plot")
+        self.assertEqual(len(plot["holes"]), len(rep["holes"]))
+        cx, cy = plot["centre"]
+        for (x, y), h in zip(plot["holes"], rep["holes"]):
+            drawn = math.hypot(x - cx, y - cy) / plot["nominal"] * radius
+            self.assertAlmostEqual(drawn, radius + k * h["deviation"], delta=1e-6 * radius, msg="hole %d" % h["row"])
+            angle = math.degrees(math.atan2(cy - y, x - cx))
+            self.assertAlmostEqual((angle - h["ang"] + 180) % 360 - 180, 0, delta=1e-6, msg="hole %d's angle" % h["row"])
+
+        # The tables are text to select and copy.
+        selected = b.eval("getSelection().selectAllChildren(document.getElementById('pattern-holes')),"
+                          " getSelection().toString()")
+        b.eval("getSelection().removeAllRanges()")
+        self.assertIn(panel["holes"][1][1], selected)
+
+        downloads = os.path.join(self.dir, "downloads")
+        os.mkdir(downloads)
+        b.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads)
+        b.click_element("pattern-csv")
+        saved = os.path.join(downloads, "bolt circle.csv")
+        end = time.monotonic() + 20
+        while not os.path.exists(saved) and time.monotonic() < end:
+            time.sleep(0.05)
+        self.assertTrue(os.path.exists(saved), "no download: %s" % os.listdir(downloads))
+        with open(saved, "rb") as f:
+            self.check_csv(f.read(), self.report(bolt, argv, "csv"), 190.5)
+        self.assertEqual(self.errors(), [])
+
+
+class Phone(_PatternPage):
     """A phone's screen 400 CSS pixels wide, with a touch screen: the screen scaled down."""
 
     PHONE = (400, 800)
@@ -945,16 +1150,34 @@ class Phone(_Page):
         print("phone: the table below the screen, %d rows at %s px" % (len(want), min(sizes)))
 
 
+    def test_pattern_panel_phone(self):
+        """At 400 CSS pixels the Pattern panel reads well: nothing of the page beyond its
+        width, its tables' text at least 12 px, each table scrolling within the page's
+        width where it is wider, the plot within the width."""
+        b = self.b
+        self.open_pattern()
+        wide, inner, sizes, boxes, plot = b.eval(
+            "[document.documentElement.scrollWidth, innerWidth,"
+            " [...document.querySelectorAll('#pattern th, #pattern td, #pattern input')].map(c => parseFloat(getComputedStyle(c).fontSize)),"
+            " [...document.querySelectorAll('#pattern .wide')].map(w => w.getBoundingClientRect().right),"
+            " document.getElementById('pattern-plot').getBoundingClientRect().right]")
+        self.assertLessEqual(wide, inner, "sideways scroll")
+        self.assertGreaterEqual(min(sizes), 12)
+        self.assertTrue(boxes and max(boxes + [plot]) <= inner, "the tables end at %s, the plot at %s" % (boxes, plot))
+        self.assertEqual(self.errors(), [])
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--web", required=True)
     ap.add_argument("--replay", required=True)
     ap.add_argument("--example", required=True)
     ap.add_argument("--text-check", required=True)
+    ap.add_argument("--report", required=True)
     args, rest = ap.parse_known_args()
-    for k in ("web", "replay", "example", "text_check"):
+    for k in ("web", "replay", "example", "text_check", "report"):
         setattr(ARGS, k, os.path.abspath(getattr(args, k)))
-    for f in ("index.html", "vemra.js", "vemra.wasm", "page.js"):
+    for f in ("index.html", "vemra.js", "vemra.wasm", "page.js", "pattern_panel.js", "pattern.js", "pattern.wasm"):
         if not os.path.exists(os.path.join(ARGS.web, f)):
             print("browser_test: %s/%s is missing: run make web" % (ARGS.web, f))
             return 1

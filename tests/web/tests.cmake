@@ -40,7 +40,7 @@ if(NOT VEMRA_SANITIZE)
   # The page in headless chromium beside vemra-replay: each scenario of browser_test.py
   # (a test_ method of a class there) a test of its own, web_page_<scenario>.
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/browser_test.py)
-  file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/browser_test.py scenario_lines REGEX "^class [A-Za-z]+\\(_Page\\)|^    def test_")
+  file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/browser_test.py scenario_lines REGEX "^class [A-Za-z]+\\(_[A-Za-z]*Page\\)|^    def test_")
   foreach(line IN LISTS scenario_lines)
     if(line MATCHES "^class ([A-Za-z]+)")
       set(scenario_class ${CMAKE_MATCH_1})
@@ -48,7 +48,7 @@ if(NOT VEMRA_SANITIZE)
       add_test(NAME web_page_${CMAKE_MATCH_1}
         COMMAND ${VEMRA_SYSTEM_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/browser_test.py
           --web ${VEMRA_WEB_BUILD_DIR}/page --replay $<TARGET_FILE:vemra-replay> --text-check $<TARGET_FILE:vemra-text-check>
-          --example ${PROJECT_SOURCE_DIR}/examples/VEMRA.DAT ${scenario_class}.test_${CMAKE_MATCH_1})
+          --report $<TARGET_FILE:vemra-report> --example ${PROJECT_SOURCE_DIR}/examples/VEMRA.DAT ${scenario_class}.test_${CMAKE_MATCH_1})
       # One browser at a time keeps the timings of the page's own waits far from the limits.
       set_tests_properties(web_page_${CMAKE_MATCH_1} PROPERTIES LABELS web TIMEOUT 300 RUN_SERIAL TRUE)
     endif()

@@ -6,13 +6,15 @@
 "use strict";
 
 const vemraPage = (() => {
-  const SCREEN_W = 640, SCREEN_H = 480, SIDE_W = 260 + 16, MARGIN = 16, CELL_W = 8, CELL_H = 16;
+  const SCREEN_W = 640, SCREEN_H = 480, MARGIN = 16, CELL_W = 8, CELL_H = 16;
+  // The panel's least width beside the screen, and with the Pattern panel open (page.css).
+  const SIDE_W = 260 + 16, PATTERN_SIDE_W = 480 + 16;
   const LONG_PRESS_MS = 500, LONG_PRESS_SLOP = 10;  // held this long, moving no more (CSS px)
   // The example's name: the program's messages and log name the file they come from.
   const EXAMPLE = "example-flange.dat";
   const $ = id => document.getElementById(id);
   const view = $("view"), canvas = $("screen"), overlay = $("text"), tableBody = $("table").tBodies[0];
-  const live = $("live"), log = $("log"), points = $("points");
+  const live = $("live"), log = $("log"), points = $("points"), aside = document.querySelector("aside");
   const stateLine = $("state"), note = $("note"), again = $("again"), picker = $("file"), lines = $("lines");
   const fileName = $("file-name");
 
@@ -33,7 +35,8 @@ const vemraPage = (() => {
   // narrow window, above it); below 1, the largest that fits.
   function fit() {
     const w = document.documentElement.clientWidth, h = window.innerHeight;
-    const across = Math.min((w - SIDE_W - MARGIN) / SCREEN_W, (h - MARGIN) / SCREEN_H);
+    const side = aside.classList.contains("with-pattern") ? PATTERN_SIDE_W : SIDE_W;
+    const across = Math.min((w - side - MARGIN) / SCREEN_W, (h - MARGIN) / SCREEN_H);
     const s0 = across >= 1 ? across : Math.min((w - MARGIN) / SCREEN_W, (h - MARGIN) / SCREEN_H);
     const s = s0 >= 1 ? Math.floor(s0) : Math.max(s0, 0.25);
     view.style.width = SCREEN_W * s + "px";
@@ -243,6 +246,7 @@ const vemraPage = (() => {
     again.hidden = true;
     stateLine.textContent = "running on " + next.name;
     fileName.textContent = next.name;
+    showPattern();
     Object.assign(info, { frames: 0, firstFrameAt: null, lastFrameAt: null, tones: 0, sounding: false, ended: false,
                           status: null });
     info.runs += 1;
@@ -253,7 +257,9 @@ const vemraPage = (() => {
     const run = {
       "canvas": canvas,
       "print": text => { if (run === current) print(text); },
-      "printErr": text => { if (run === current) console.warn(text); },
+      // The notes on lines read as something else come on standard error: beside the
+      // file's other messages.
+      "printErr": text => { if (run === current) print(text); },
       "files": files,
       "fileName": next.bytes ? next.name : "",
       "onTone": hz => { if (run === current) tone(hz); },
@@ -297,6 +303,31 @@ const vemraPage = (() => {
     if (e.dataTransfer && e.dataTransfer.files.length > 0) startFromBlob(e.dataTransfer.files[0]);
   });
   again.addEventListener("click", () => start(file));
+
+  // ---- the Pattern panel, its code loaded when it is first opened ----
+  const patternButton = $("pattern-open"), pattern = $("pattern");
+  let patternCode = null;
+  function showPattern() {
+    if (pattern.hidden) return;
+    patternCode ||= new Promise((resolve, reject) => {
+      const s = make("script");
+      s.src = "pattern_panel.js";
+      s.onload = resolve;
+      s.onerror = () => reject(new Error("pattern_panel.js did not load"));
+      document.head.append(s);
+    });
+    patternCode.then(() => vemraPattern.open(pattern, file)).catch(e => {
+      patternCode = null;
+      pattern.textContent = "The panel could not load: " + e.message;
+    });
+  }
+  patternButton.addEventListener("click", () => {
+    pattern.hidden = !pattern.hidden;
+    patternButton.setAttribute("aria-expanded", String(!pattern.hidden));
+    aside.classList.toggle("with-pattern", !pattern.hidden);
+    fit();
+    showPattern();
+  });
 
   // The program ends by unwinding out of whatever it was doing: that is its exit, not
   // an error of the page.

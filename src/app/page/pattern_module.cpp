@@ -47,6 +47,7 @@ public:
 
     Json& key(std::string_view k) {
         comma();
+        fresh_ = true;  // the key's string takes no comma of its own
         string(k);
         out += ':';
         fresh_ = true;
