@@ -1177,7 +1177,7 @@ def main():
     args, rest = ap.parse_known_args()
     for k in ("web", "replay", "example", "text_check", "report"):
         setattr(ARGS, k, os.path.abspath(getattr(args, k)))
-    for f in ("index.html", "vemra.js", "vemra.wasm", "page.js", "pattern_panel.js", "pattern.js", "pattern.wasm"):
+    for f in ("index.html", "vemra.js", "vemra.wasm", "page.js", "pattern_panel.js", "pattern.js", "pattern.wasm", "pattern.css"):
         if not os.path.exists(os.path.join(ARGS.web, f)):
             print("browser_test: %s/%s is missing: run make web" % (ARGS.web, f))
             return 1

@@ -25,14 +25,18 @@ const vemraPattern = (() => {
     return e;
   };
 
-  function loadModule() {
+  // The module and the panel's style sheet, each fetched once.
+  function load(tag, attrs) {
     return new Promise((resolve, reject) => {
-      const s = document.createElement("script");
-      s.src = "pattern.js";
-      s.onload = () => createVemraPattern().then(resolve, reject);
-      s.onerror = () => reject(new Error("pattern.js did not load"));
-      document.head.append(s);
+      const e = Object.assign(document.createElement(tag), attrs);
+      e.onload = resolve;
+      e.onerror = () => reject(new Error((attrs.src || attrs.href) + " did not load"));
+      document.head.append(e);
     });
+  }
+  function loadModule() {
+    return Promise.all([load("script", { src: "pattern.js" }).then(() => createVemraPattern()),
+                        load("link", { rel: "stylesheet", href: "pattern.css" })]).then(([m]) => m);
   }
 
   // The module's report of the file's bytes under the options.
