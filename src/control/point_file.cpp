@@ -1,25 +1,25 @@
 // The point file reader: the file's text through parse_point_file, its points into
 // raw_points, its messages on standard output with the error tone, and the notes on lines
-// read as something else on standard error, where they leave standard output as it was.
+// read as something else on standard error, where they leave standard output as it was
+// (the page, which has none, shows them in its log).
 #include "control/point_file.hpp"
 
 #include <cstdio>
 #include <string>
 
-#include "control/tone.hpp"
+#include "tone/tone.hpp"
 #include "geometry/points.hpp"
 #include "platform/pc.hpp"
 
 namespace vemra {
 
-const char* point_file_name = POINT_FILE_NAME;
 std::vector<LineNote> point_file_notes;
 
-void read_point_file() {
+void read_point_file(const char* file_name) {
     point_file_notes.clear();
-    std::FILE* file = pc::open_for_reading(point_file_name);
+    std::FILE* file = pc::open_for_reading(file_name);
     if (file == nullptr) {
-        pc::print_text(failed_to_open_message(point_file_name));
+        pc::print_text(failed_to_open_message(file_name));
         beep(ERROR_TONE_HZ, ERROR_TONE_MS);
         return;
     }
@@ -41,10 +41,10 @@ void read_point_file() {
     }
     std::fclose(file);
 
-    const std::string name = escaped(point_file_name);
+    const std::string name = escaped(file_name);
     for (const LineNote& note : text.notes) {
         const std::string line = "vemra: " + name + ":" + std::to_string(note.line) + ": " + note_text(note) + "\n";
-        std::fputs(line.c_str(), stderr);
+        pc::print_error_text(line);
     }
     point_file_notes = std::move(text.notes);
 }

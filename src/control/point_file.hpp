@@ -9,14 +9,13 @@
 namespace vemra {
 
 inline constexpr const char* POINT_FILE_NAME = "VEMRA.DAT";
-// The file read, and named in the messages: POINT_FILE_NAME unless the command line
-// names another.
-extern const char* point_file_name;
 
 // The data lines of the last file read that were read as something else than their text
 // seems to say; each is also written on standard error as it is read.
 extern std::vector<LineNote> point_file_notes;
 
-void read_point_file();
+// Reads file_name (POINT_FILE_NAME unless the command line names another), and names it
+// in its messages.
+void read_point_file(const char* file_name = POINT_FILE_NAME);
 
 }  // namespace vemra

@@ -72,9 +72,9 @@ InscribedCircle fit_maximum_inscribed(std::span<const FitPoint> holes, const Lea
     std::array<Corner, KEPT> corners;
     std::size_t count = 0;
     double best_guess = 0.0;
-    Cell cell;
+    Cell cell, scratch;
     for (std::size_t i = 0; i < f.n; ++i) {
-        voronoi_cell(f, i, Nearest::NEAREST, start, cell);
+        voronoi_cell(f, i, Nearest::NEAREST, start, cell, scratch);
         for (std::size_t k = 0; k < cell.size; ++k) {
             const Corner c{cell.corner[k], i, cell.edge[k == 0 ? cell.size - 1 : k - 1], cell.edge[k],
                            distance2(cell.corner[k], f.p[i])};

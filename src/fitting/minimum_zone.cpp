@@ -37,12 +37,15 @@ struct Best {
     double outer2 = 0.0, inner2 = 0.0;
 };
 
+// The zone about c, kept if narrower than the best so far. The width only grows as holes
+// are added, so a centre is given up as soon as the holes seen make it no better.
 void measure(const Frame& f, FitPoint c, Best& best) {
     double hi = 0.0, lo = std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < f.n; ++i) {
         const double d2 = distance2(c, f.p[i]);
         hi = std::max(hi, d2);
         lo = std::min(lo, d2);
+        if ((i & 3) == 3 && std::sqrt(hi) - std::sqrt(lo) >= best.width) return;
     }
     const double width = std::sqrt(hi) - std::sqrt(lo);
     if (width < best.width) best = {width, c, hi, lo};
@@ -60,7 +63,10 @@ void collect(const Frame& f, std::size_t i, const Cell& cell, std::array<Edge, N
             FitPoint c;
             if (circumcentre(f.p[i], f.p[before.index], f.p[after.index], c)) measure(f, c, best);
         } else if (before.bisector != after.bisector) {
-            measure(f, cell.corner[k], far_out);
+            // Only whether it is narrower than the best matters; the best only falls.
+            Best probe = best;
+            measure(f, cell.corner[k], probe);
+            far_out.width = std::min(far_out.width, probe.width < best.width ? probe.width : far_out.width);
         }
         if (after.bisector && after.index > i && count < N)
             edges[count++] = {cell.corner[k], cell.corner[k + 1 == cell.size ? 0 : k + 1], i, after.index};
@@ -103,6 +109,14 @@ MinimumZoneCircles fit_minimum_zone(std::span<const FitPoint> holes) {
         box.corner[3] = {-BOX, BOX};
         for (std::size_t k = 0; k < 4; ++k) box.edge[k] = {false, k};
 
+        // The zone about the least-squares centre first: most candidates are then given up
+        // after a few holes. (It is only a bound: a candidate always beats or equals it.)
+        const LeastSquaresCircle ls = fit_least_squares(holes);
+        if (ls.ok) {
+            measure(f, {std::ldexp(ls.x - f.ox, f.exponent), std::ldexp(ls.y - f.oy, f.exponent)}, best);
+            best.width = std::nextafter(best.width, std::numeric_limits<double>::infinity());
+        }
+
         // Only corners of the hull have a farthest-point cell.
         std::array<std::size_t, FIT_MAX_POINTS> hull{};
         const std::size_t h = convex_hull(f, hull);
@@ -114,12 +128,14 @@ MinimumZoneCircles fit_minimum_zone(std::span<const FitPoint> holes) {
         std::array<Edge, 4 * FIT_MAX_POINTS> nearest_edges;
         std::array<Edge, 4 * FIT_MAX_POINTS> farthest_edges;
         std::size_t nn = 0, nf = 0;
-        Cell cell;
+        Cell cell, scratch;
         for (std::size_t i = 0; i < f.n; ++i) {
-            voronoi_cell(f, i, Nearest::NEAREST, box, cell);
+            Neighbours order;
+            const std::size_t others = neighbour_order(f, i, order);
+            voronoi_cell(f, i, Nearest::NEAREST, box, order, others, cell, scratch);
             collect(f, i, cell, nearest_edges, nn, best, far_out);
             if (!on_hull[i]) continue;
-            voronoi_cell(f, i, Nearest::FARTHEST, box, cell);
+            voronoi_cell(f, i, Nearest::FARTHEST, box, order, others, cell, scratch);
             collect(f, i, cell, farthest_edges, nf, best, far_out);
         }
         for (std::size_t a = 0; a < nn; ++a) {
@@ -137,12 +153,9 @@ MinimumZoneCircles fit_minimum_zone(std::span<const FitPoint> holes) {
             out.error = FIT_ERROR_ZONE_UNBOUNDED;
             return out;
         }
-        if (!std::isfinite(best.width)) {
-            // No vertex in the box at all (cannot happen for holes not on one line): the
-            // least-squares centre still gives a zone.
-            const LeastSquaresCircle ls = fit_least_squares(holes);
-            measure(f, {std::ldexp(ls.x - f.ox, f.exponent), std::ldexp(ls.y - f.oy, f.exponent)}, best);
-        }
+        // No vertex in the square and no least-squares circle (cannot happen for holes
+        // not on one line): the zone about the middle of the pattern.
+        if (!std::isfinite(best.width)) measure(f, {0.0, 0.0}, best);
     }
     out.ok = true;
     out.x = to_x(f, best.at.x);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <sstream>
@@ -89,7 +90,7 @@ double number(const Values& v, const std::string& key) {
     const auto it = v.find(key);
     if (it == v.end() || it->second == "null") {
         ADD_FAILURE() << key << " is missing or null";
-        return NAN;
+        return std::numeric_limits<double>::quiet_NaN();
     }
     return std::strtod(it->second.c_str(), nullptr);
 }

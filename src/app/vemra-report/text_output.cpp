@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,8 @@ constexpr int MAX_DECIMALS = 17;
 int length_decimals(const FileReport& r) {
     double scale = r.fits.least_squares.ok ? 2.0 * r.fits.least_squares.radius : 0.0;
     if (!(scale > 0.0) || !std::isfinite(scale)) {
-        double lo_x = HUGE_VAL, hi_x = -HUGE_VAL, lo_y = HUGE_VAL, hi_y = -HUGE_VAL;
+        constexpr double INF = std::numeric_limits<double>::infinity();
+        double lo_x = INF, hi_x = -INF, lo_y = INF, hi_y = -INF;
         for (const FitPoint& p : r.holes) {
             lo_x = std::min(lo_x, p.x), hi_x = std::max(hi_x, p.x);
             lo_y = std::min(lo_y, p.y), hi_y = std::max(hi_y, p.y);
@@ -36,7 +38,6 @@ int length_decimals(const FileReport& r) {
 }
 
 struct Writer {
-    std::string& out;
     int length;     // decimals of lengths
     int deviation;  // decimals of deviations
 
@@ -73,7 +74,7 @@ void append_text(std::string& out, const FileReport& r, bool first_file) {
     if (!first_file) out += '\n';
     const PatternFits& f = r.fits;
     const int length = length_decimals(r);
-    const Writer w{out, length, std::min(length + 1, MAX_DECIMALS)};
+    const Writer w{length, std::min(length + 1, MAX_DECIMALS)};
 
     out += escaped(r.file);
     out += ": ";

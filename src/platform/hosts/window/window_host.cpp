@@ -12,6 +12,7 @@
 
 #include "platform/host_core.hpp"
 #include "platform/log_file.hpp"
+#include "platform/terminal_text.hpp"
 #include "platform/text_runs.hpp"
 #include "sdl_keys.hpp"
 #include "speaker.hpp"
@@ -71,19 +72,16 @@ public:
     }
 
     void present(const Frame& frame) override {
-        if (frame.text_changed) text_.assign(frame.text.begin(), frame.text.end());
+        if (frame.text_changed) {
+            text_.assign(frame.text.begin(), frame.text.end());
+            table_.assign(frame.table.begin(), frame.table.end());
+        }
         if (!view_.take(frame)) no_window(SDL_GetError());
     }
 
-    void log_line(std::string_view line) override {
-        if (log_.is_open() && !log_.write(line))
-            std::fprintf(stderr, "vemra: cannot write the log %s: %s\n", log_path_.c_str(), log_.error().c_str());
-    }
+    void log_line(std::string_view line) override { log_.write(line); }
 
-    void keep_log(LogFile log, const std::string& path) {
-        log_ = std::move(log);
-        log_path_ = path;
-    }
+    void keep_log(LogFile log) { log_ = std::move(log); }
 
     std::int32_t millis() override {
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(SDL_GetTicks64() - start_));
@@ -218,7 +216,7 @@ private:
     // The clipboard is the display's: it outlives the copy while the window is open.
     void copy_text() {
         if (!video_) return;
-        const std::string text = clipboard_text(text_);
+        const std::string text = clipboard_text(text_, table_);
         SDL_SetClipboardText(text.c_str());
     }
 
@@ -234,8 +232,8 @@ private:
     Speaker speaker_;
     WindowView view_;
     std::vector<TextRun> text_;  // as last shown
+    std::vector<TableText> table_;
     LogFile log_;
-    std::string log_path_;
     bool video_ = false;
     bool done_ = false;
     Uint64 start_ = 0;
@@ -254,8 +252,8 @@ void install() { set_host(&the_host()); }
 
 bool install(const Options& options, std::string& error) {
     LogFile log;
-    if (!options.log_path.empty() && !log.open(options.log_path, error)) return false;
-    the_host().keep_log(std::move(log), options.log_path);
+    if (!options.log_path.empty() && !log.open(options.log_path, error, options.point_file)) return false;
+    the_host().keep_log(std::move(log));
     set_host(&the_host());
     return true;
 }

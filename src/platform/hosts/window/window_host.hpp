@@ -8,6 +8,7 @@ namespace pc::window {
 
 struct Options {
     std::string log_path;  // the session's log is appended to this file; empty: no log
+    std::string point_file;  // the point file the program reads, which the log must not be
 };
 
 // Creates the window host and makes it the platform's host. The window itself opens
