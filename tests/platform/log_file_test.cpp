@@ -118,7 +118,7 @@ TEST(LogFile, ALineThatCannotBeWrittenEndsTheLogWithOneMessage) {
         EXPECT_FALSE(log.write("Read 3 points from VEMRA.DAT"));
         EXPECT_FALSE(log.is_open());
         EXPECT_EQ(log.error(), "No space left on device");
-        const std::string once = std::string(program) + ": cannot write the log /dev/full: No space left on device\n";
+        const std::string once = std::string(program) + ": cannot write the log '/dev/full': No space left on device\n";
         EXPECT_EQ(messages.text(), once);
         EXPECT_FALSE(log.write("Distance = 5.000 between rows 1 and 2"));
         EXPECT_FALSE(log.write("Reference on row 1"));
@@ -170,7 +170,7 @@ TEST(ReplayHostLog, ALineThatCannotBeWrittenIsToldOnceOnStandardErrorUnlessQuiet
             host.log_line("Read 3 points from VEMRA.DAT");
             host.log_line("Reference on row 1");
         }
-        EXPECT_EQ(err.finish(), quiet ? "" : "vemra-replay: cannot write the log /dev/full: No space left on device\n");
+        EXPECT_EQ(err.finish(), quiet ? "" : "vemra-replay: cannot write the log '/dev/full': No space left on device\n");
     }
 }
 

@@ -84,8 +84,8 @@ void sync_display() {
     const bool cursor_changed = f.cursor_visible != presented.cursor_visible ||
                                 (f.cursor_visible && (f.cursor_x != presented.cursor_x || f.cursor_y != presented.cursor_y));
     const bool text_looked_at = text_layer::version() != presented.text_version;
-    const bool text_changed = text_looked_at && (!presented.text_shown || !std::ranges::equal(f.text, presented.text) ||
-                                                 !std::ranges::equal(f.table, presented.table));
+    const bool text_changed = text_looked_at && (!presented.text_shown || !std::equal(f.text.begin(), f.text.end(), presented.text.begin(), presented.text.end()) ||
+                                                 !std::equal(f.table.begin(), f.table.end(), presented.table.begin(), presented.table.end()));
     presented.text_version = text_layer::version();
     // The text screen has no picture: a frame only when its text changed.
     if (!graphics && !text_changed) return;
