@@ -177,7 +177,7 @@ class Steps:
 def replay(replay_exe, point_file, steps, out_dir, text_check):
     """Runs the steps through vemra-replay on the file (None: no file at all), checks the
     text beside each capture against its pixels, and returns the captures by name, each
-    as its pixels and its text, the session's log lines and its standard error."""
+    as its pixels and its text, and the session's log lines."""
     run_dir = tempfile.mkdtemp(dir=out_dir)
     if point_file is not None:
         shutil.copy(point_file, os.path.join(run_dir, "VEMRA.DAT"))
@@ -207,7 +207,7 @@ def replay(replay_exe, point_file, steps, out_dir, text_check):
             with open(os.path.join(run_dir, a[1] + ".txt")) as f:
                 captures[a[1]] = (rgb, f.read())
     with open(os.path.join(run_dir, "log")) as f:
-        return captures, f.read().splitlines(), r.stderr
+        return captures, f.read().splitlines()
 
 
 # key, code, key code, text: as a keyboard's press arrives in the page.
@@ -615,9 +615,7 @@ class _Page(unittest.TestCase):
         self.run.settle(0, "the page opened")
 
     def replay(self, point_file, steps):
-        """The captures and log of vemra-replay's run; its standard error in self.replay_stderr."""
-        captures, log, self.replay_stderr = replay(ARGS.replay, point_file, steps, self.dir, ARGS.text_check)
-        return captures, log
+        return replay(ARGS.replay, point_file, steps, self.dir, ARGS.text_check)
 
     def errors(self):
         return clean(self.b.console_errors(self.since)) + self.b.failed_requests(self.since)
@@ -762,8 +760,7 @@ class Desktop(_PatternPage):
 
     def test_chosen_file(self):
         """A file chosen through the file input while the example waits: its screen and the
-        text over it, the notes on its lines read as something else beside its messages;
-        the log panel keeps the example's log, then the chosen file's, each
+        text over it; the log panel keeps the example's log, then the chosen file's, each
         after a line naming its file, and copies and saves it."""
         chosen = self.chosen_file()
         first_log = as_named(self.replay(ARGS.example, Steps())[1], EXAMPLE)
@@ -773,15 +770,10 @@ class Desktop(_PatternPage):
         steps.page_only("log kept")
         images, second_log = self.replay(chosen, steps)
         second_log = as_named(second_log, "chosen.dat")
-        notes = self.replay_stderr.replace(POINT_FILE, "chosen.dat")
         self.run.page_steps.update({"text over the canvas": text_over_canvas,
                                     "log kept": log_kept(first_log, second_log, self.dir)})
         self.choose(chosen)
         self.run.settle(0, "the file was chosen")
-        # The lines read as something else are named beside the file's messages, as
-        # vemra names them on standard error.
-        self.assertTrue(notes, "vemra-replay named no line of chosen.dat")
-        self.assertEqual(self.b.eval("document.getElementById('lines').textContent"), notes)
         self.run.perform(steps, images)
         self.finish()
 

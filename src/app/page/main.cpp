@@ -8,7 +8,6 @@
 int main() {
     pc::web::install();
     // The page's file keeps its own name for the whole run: messages and the log name it.
-    static const std::string point_file = pc::web::page_file_name();
-    if (!point_file.empty()) vemra::point_file_name = point_file.c_str();
-    vemra::program_main();
+    static const std::string name = pc::web::page_file_name();
+    vemra::program_main(name.empty() ? vemra::POINT_FILE_NAME : name.c_str());
 }

@@ -257,9 +257,7 @@ const vemraPage = (() => {
     const run = {
       "canvas": canvas,
       "print": text => { if (run === current) print(text); },
-      // The notes on lines read as something else come on standard error: beside the
-      // file's other messages.
-      "printErr": text => { if (run === current) print(text); },
+      "printErr": text => { if (run === current) console.warn(text); },
       "files": files,
       "fileName": next.bytes ? next.name : "",
       "onTone": hz => { if (run === current) tone(hz); },
