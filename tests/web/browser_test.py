@@ -1055,6 +1055,20 @@ class Desktop(_PatternPage):
             angle = math.degrees(math.atan2(cy - y, x - cx))
             self.assertAlmostEqual((angle - h["ang"] + 180) % 360 - 180, 0, delta=1e-6, msg="hole %d's angle" % h["row"])
 
+        # Keys typed into an input are the input's: Backspace and digits edit it, and Esc
+        # there does not end the program, which waits on.
+        b.eval("(i => { i.focus(); i.select(); })(document.querySelector('#pattern input[name=tolerance]'))")
+        for key in ("1", "2", "Backspace"):
+            b.key(key, "Digit" + key if key != "Backspace" else key, ord(key) if key != "Backspace" else 8,
+                  key if key != "Backspace" else "")
+        b.key(*KEYS["esc"])
+        typed = b.wait_for("document.querySelector('#pattern input[name=tolerance]').value === '1' &&"
+                           " vemraPattern.info.report.verdict", timeout=10)
+        self.assertTrue(typed, "typing 1, 2, Backspace: %r" % b.eval("document.querySelector('#pattern input[name=tolerance]').value"))
+        self.assertFalse(b.eval("vemraPage.info.ended"), "Esc in an input ended the program")
+        b.eval("document.activeElement.blur()")
+        self.set_options({"tolerance": "0.04"})
+
         # The tables are text to select and copy.
         selected = b.eval("getSelection().selectAllChildren(document.getElementById('pattern-holes')),"
                           " getSelection().toString()")
