@@ -485,18 +485,33 @@ def result_logged(logged):
     return step
 
 
+def timeless(lines):
+    """Log lines with the time each run started, which differs from run to run, left out."""
+    return [re.sub(r"^Started [^,]*,", "Started <time>,", line) for line in lines]
+
+
+def going(lines):
+    """A run's log lines as they stand while it still runs: without its last line, which
+    says how it ended, and without its start time."""
+    return timeless(lines[:-1] if lines and lines[-1].startswith("End: ") else lines)
+
+
 def log_kept(first_log, second_log, out_dir):
     """A page step, on the second file: the log panel has the first run's log, then the
     second's, each after a line naming its file; Copy puts the panel's text on the
     clipboard and Save downloads it."""
 
+    # The page's runs have no last line yet (the first is replaced, the second still going).
+    first = going(first_log)
+    second = going(second_log)
+
     def step(run):
         b = run.b
         log = b.eval("document.getElementById('log').textContent")
-        lines = log.splitlines()
-        n = len(first_log)
-        if (len(lines) != n + len(second_log) + 2 or EXAMPLE not in lines[0] or lines[1:n + 1] != first_log
-                or "chosen.dat" not in lines[n + 1] or lines[n + 2:] != second_log):
+        lines = timeless(log.splitlines())
+        n = len(first)
+        if (len(lines) != n + len(second) + 2 or EXAMPLE not in lines[0] or lines[1:n + 1] != first
+                or "chosen.dat" not in lines[n + 1] or lines[n + 2:] != second):
             run.failures.append("the log panel after the restart: %r, the runs' logs %r and %r" % (log, first_log, second_log))
             return
         b.allow_clipboard()
@@ -930,8 +945,8 @@ class Desktop(_PatternPage):
         self.assertEqual(state, [False, 0, "suspended", ""], "sounding, tones, audio, the text screen's lines")
         log = self.b.eval("document.getElementById('log').textContent")
         self.assertTrue(log.startswith(log_before))
-        last = log.splitlines()[-len(example_log) - 1:]
-        self.assertTrue(last[0].startswith("---") and last[1:] == example_log, "the log's end: %r" % last)
+        last = timeless(log.splitlines())[-len(going(example_log)) - 1:]
+        self.assertTrue(last[0].startswith("---") and last[1:] == going(example_log), "the log's end: %r" % last)
         self.assertEqual(self.listeners(), listeners, "the page's listeners")
         self.assertEqual(self.runs_held(1), 1, "instances of the program the page still holds")
         self.assertEqual(self.errors(), [])
