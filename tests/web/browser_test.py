@@ -1101,6 +1101,14 @@ class Desktop(_PatternPage):
         self.assertTrue(os.path.exists(saved), "no download: %s" % os.listdir(downloads))
         with open(saved, "rb") as f:
             self.check_csv(f.read(), self.report(bolt, argv, "csv"), 190.5)
+
+        # A run on no file at all: the panel has nothing to fit, and nothing to download.
+        reports = b.eval("vemraPattern.info.reports")
+        b.eval("vemraPage.start({name: 'no file', bytes: null})")
+        self.assertTrue(b.wait_for("vemraPattern.info.reports > %d" % reports))
+        self.assertEqual(b.eval("[document.getElementById('pattern').textContent.includes('No point file'),"
+                                " document.getElementById('pattern-csv').disabled, document.getElementById('pattern-holes')]"),
+                         [True, True, None])
         self.assertEqual(self.errors(), [])
 
 
