@@ -636,6 +636,13 @@ class _Page(unittest.TestCase):
             self.fail("no first screen: %s" % self.b.console_errors(self.since))
         self.run.settle(0, "the page opened")
 
+    def tearDown(self):
+        # A scenario that failed keeps its folder (pictures, texts, downloads) for a look.
+        result = getattr(self._outcome, "result", None)
+        if result is not None and any(t is self for t, _ in result.failures + result.errors):
+            type(self).kept = True
+            print("the failed scenario's files: %s" % self.dir)
+
     def replay(self, point_file, steps):
         return replay(ARGS.replay, point_file, steps, self.dir, ARGS.text_check)
 
