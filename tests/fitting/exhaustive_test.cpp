@@ -93,4 +93,21 @@ const Placement PLACEMENTS[] = {
 INSTANTIATE_TEST_SUITE_P(Placements, AgainstExhaustiveSearch, ::testing::ValuesIn(PLACEMENTS),
                          testing_support::CaseName{});
 
+// Seven holes near a circle, 1e15 from the origin (found by the fits' fuzz target). Welzl's
+// step through two holes and a third outside must keep the two on the circle: the smallest
+// circle of the three alone, on the side of an obtuse triangle, came out 10 % too large.
+TEST(AgainstExhaustiveSearchFound, CircumscribedKeepsItsTwoHolesOnTheCircle) {
+    const Holes h = {{0x1.c6e81599c0dbp+49, 0x1.c6c2237a07c6cp+49}, {0x1.c6dd1a645ad26p+49, 0x1.c6d192d851278p+49},
+                     {0x1.c6c401a415cbp+49, 0x1.c6e1e7a17bda7p+49}, {0x1.c6a7345d9e41p+49, 0x1.c6d88be88f62ap+49},
+                     {0x1.c69c904142e67p+49, 0x1.c6bc318a8f6e9p+49}, {0x1.c6a839ec2014p+49, 0x1.c69b761fe0a57p+49},
+                     {0x1.c6e3f02e0e8adp+49, 0x1.c6a971cebcd29p+49}};
+    const fitting_test::Reference ref = fitting_test::exhaustive_circumscribed(h);
+    const vemra::CircumscribedCircle mc = vemra::fit_minimum_circumscribed(h);
+    ASSERT_TRUE(mc.ok) << mc.error;
+    const double tol = fitting_test::ulps(h, ULPS);
+    EXPECT_NEAR(mc.radius, double(ref.outer), tol);
+    EXPECT_NEAR(mc.x, double(ref.x), tol);
+    EXPECT_NEAR(mc.y, double(ref.y), tol);
+}
+
 }  // namespace
