@@ -1,11 +1,11 @@
 // The least-squares circle: the centre and radius minimising the sum of the squared
 // orthogonal distances of the holes from the circle. Taubin's algebraic fit on data
-// centred at its mean gives the start; Gauss-Newton on the distances, with the radius
-// projected out (for a given centre the best radius is the mean distance) and damped when
-// a step does not lower the sum, takes it to convergence.
+// centred at its mean gives one start, the best line another; Levenberg-Marquardt on the
+// distances takes each to convergence, and the lower is the minimum.
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "fitting/fits.hpp"
 #include "fitting/private/frame.hpp"
@@ -17,7 +17,6 @@ using namespace fitting_detail;
 namespace {
 
 constexpr int MAX_STEPS = 200;
-constexpr double LOCAL = 1e-6;
 // In half-extents of the pattern (the frame's unit): about a billion times its size.
 constexpr double NEARER_A_LINE = 0x1p30;
 
@@ -75,23 +74,166 @@ bool taubin_start(const Frame& f, FitPoint& centre) {
     return true;
 }
 
-struct Spread {
-    double mean = 0.0;  // the best radius for the centre
-    double sum_squares = 0.0;
+// The circle as A |q|^2 + B x + C y + D = 0 about a hole o (q = p - o), with
+// B^2 + C^2 - 4 A D = 1: B = s cos t, C = s sin t, s = sqrt(1 + 4 A D). A = 1 / (2 R) on
+// either side, and A = 0 is a line, so a circle running off towards a line stays a smooth
+// path in (A, D, t). A hole's signed distance from it is 2 P / (1 + sqrt(1 + 4 A P)), P the
+// polynomial at the hole: every term near the pattern's size however large R, where
+// |p - c| - R loses eps * R to cancellation. o is a hole, so it lies near the circle and
+// s (2 |A| |o - c|) stays near 1, away from the parametrisation's one singular point.
+struct Circle {
+    double a = 0.0, d = 0.0, t = 0.0;
 };
 
-Spread spread(const Frame& f, FitPoint c, double* d) {
-    CompensatedSum s;
-    for (std::size_t i = 0; i < f.n; ++i) {
-        d[i] = distance(f.p[i], c);
-        s.add(d[i]);
-    }
-    Spread out;
-    out.mean = s.value() / static_cast<double>(f.n);
+struct Fit {
+    Circle k;
+    double sum_squares = std::numeric_limits<double>::infinity();
+};
+
+// The signed distances r and their sum of squares; with jac, each distance's gradient
+// in (A, D, t).
+double distances(const Frame& f, FitPoint o, const Circle& k, double* r, double (*jac)[3]) {
+    const double s = std::sqrt(std::max(0.0, 1.0 + 4.0 * k.a * k.d));
+    const double ct = std::cos(k.t), st = std::sin(k.t), b = s * ct, c = s * st;
     CompensatedSum q;
-    for (std::size_t i = 0; i < f.n; ++i) q.add((d[i] - out.mean) * (d[i] - out.mean));
-    out.sum_squares = q.value();
-    return out;
+    for (std::size_t i = 0; i < f.n; ++i) {
+        const double x = f.p[i].x - o.x, y = f.p[i].y - o.y, z = x * x + y * y;
+        const double p = k.a * z + b * x + c * y + k.d;
+        const double root = std::sqrt(std::max(0.0, 1.0 + 4.0 * k.a * p));
+        r[i] = 2.0 * p / (1.0 + root);
+        q.add(r[i] * r[i]);
+        if (jac) {
+            // A r^2 + r = P: dr = (dP - r^2 dA) / (1 + 2 A r), and 1 + 2 A r = root.
+            const double w = std::max(root, 0x1p-40), along = x * ct + y * st;
+            const double ds = s > 0x1p-40 ? 2.0 / s : 0x1p41;
+            jac[i][0] = (z + ds * k.d * along - r[i] * r[i]) / w;
+            jac[i][1] = (1.0 + ds * k.a * along) / w;
+            jac[i][2] = (b * y - c * x) / w;
+        }
+    }
+    return q.value();
+}
+
+// (M + lambda diag M) delta = -g by Gaussian elimination with partial pivoting; false
+// when it has no finite solution.
+bool solve(const double (&m)[3][3], const double (&g)[3], double lambda, double (&delta)[3]) {
+    double a[3][4];
+    for (int u = 0; u < 3; ++u) {
+        for (int v = 0; v < 3; ++v) a[u][v] = m[u][v];
+        a[u][u] += lambda * (m[u][u] > 0.0 ? m[u][u] : 1.0);
+        a[u][3] = -g[u];
+    }
+    for (int col = 0; col < 3; ++col) {
+        int piv = col;
+        for (int row = col + 1; row < 3; ++row)
+            if (std::fabs(a[row][col]) > std::fabs(a[piv][col])) piv = row;
+        if (!(std::fabs(a[piv][col]) > 0.0)) return false;
+        for (int v = 0; v < 4; ++v) std::swap(a[col][v], a[piv][v]);
+        for (int row = col + 1; row < 3; ++row) {
+            const double e = a[row][col] / a[col][col];
+            for (int v = col; v < 4; ++v) a[row][v] -= e * a[col][v];
+        }
+    }
+    for (int u = 2; u >= 0; --u) {
+        double v = a[u][3];
+        for (int w = u + 1; w < 3; ++w) v -= a[u][w] * delta[w];
+        delta[u] = v / a[u][u];
+        if (!std::isfinite(delta[u])) return false;
+    }
+    return true;
+}
+
+// Levenberg-Marquardt from k: steps that lower the sum are taken and the damping eased,
+// others refused and the damping raised, until no damping finds a lower sum. There the
+// sum's change is below its own rounding and tells no more, so undamped Gauss-Newton
+// steps run on while they shrink: they converge to the minimum's last digits.
+Fit descend(const Frame& f, FitPoint o, Circle k) {
+    double r[FIT_MAX_POINTS], jac[FIT_MAX_POINTS][3];
+    Fit best{k, distances(f, o, k, r, jac)};
+    double lambda = 1e-3;
+    bool polishing = false;
+    double last_step = std::numeric_limits<double>::infinity();
+    for (int step = 0; step < MAX_STEPS && std::isfinite(best.sum_squares); ++step) {
+        double m[3][3] = {}, g[3] = {};
+        for (std::size_t i = 0; i < f.n; ++i)
+            for (int u = 0; u < 3; ++u) {
+                g[u] += jac[i][u] * r[i];
+                for (int v = 0; v < 3; ++v) m[u][v] += jac[i][u] * jac[i][v];
+            }
+        bool moved = false;
+        double delta[3] = {};
+        if (polishing) {
+            if (!solve(m, g, 0.0, delta)) break;
+            const double length = std::fabs(delta[0]) + std::fabs(delta[1]) + std::fabs(delta[2]);
+            if (!(length < last_step)) break;
+            last_step = length;
+            const Circle next{k.a + delta[0], k.d + delta[1], k.t + delta[2]};
+            double rn[FIT_MAX_POINTS], jn[FIT_MAX_POINTS][3];
+            const double sn = distances(f, o, next, rn, jn);
+            // A step that raises the sum past its rounding is no polish: the descent ends.
+            if (!(sn <= best.sum_squares * (1.0 + 1e-9) + static_cast<double>(f.n) * 0x1p-100)) break;
+            k = next;
+            best = {k, sn};
+            std::copy(rn, rn + f.n, r);
+            std::copy(&jn[0][0], &jn[0][0] + 3 * f.n, &jac[0][0]);
+            continue;
+        }
+        while (lambda < 1e12) {
+            if (!solve(m, g, lambda, delta)) {
+                lambda *= 10.0;
+                continue;
+            }
+            const Circle next{k.a + delta[0], k.d + delta[1], k.t + delta[2]};
+            if (next.a == k.a && next.d == k.d && next.t == k.t) break;
+            double rn[FIT_MAX_POINTS], jn[FIT_MAX_POINTS][3];
+            const double sn = distances(f, o, next, rn, jn);
+            if (sn < best.sum_squares) {
+                k = next;
+                best = {k, sn};
+                std::copy(rn, rn + f.n, r);
+                std::copy(&jn[0][0], &jn[0][0] + 3 * f.n, &jac[0][0]);
+                lambda = std::max(lambda * 0.1, 1e-12);
+                moved = true;
+                break;
+            }
+            lambda *= 10.0;
+        }
+        if (!moved) polishing = true;
+    }
+    return best;
+}
+
+// The start as a circle about o: A = 1 / (2 R), and D from o's own place relative to it.
+Circle from_centre(FitPoint o, FitPoint centre, double radius) {
+    const double ux = o.x - centre.x, uy = o.y - centre.y;
+    const double a = 0.5 / radius;
+    // The centre is o - (B, C) / (2 A).
+    const double b = 2.0 * a * ux, c = 2.0 * a * uy;
+    // P at o is D = A (|o - c|^2 - R^2).
+    return {a, a * (ux * ux + uy * uy - radius * radius), std::atan2(c, b)};
+}
+
+// The line of least squares (orthogonal regression) through the holes' mean, about o.
+Circle best_line(const Frame& f, FitPoint o) {
+    const double n = static_cast<double>(f.n);
+    double xm = 0.0, ym = 0.0;
+    for (std::size_t i = 0; i < f.n; ++i) {
+        xm += f.p[i].x;
+        ym += f.p[i].y;
+    }
+    xm /= n;
+    ym /= n;
+    double sxx = 0.0, syy = 0.0, sxy = 0.0;
+    for (std::size_t i = 0; i < f.n; ++i) {
+        const double x = f.p[i].x - xm, y = f.p[i].y - ym;
+        sxx += x * x;
+        syy += y * y;
+        sxy += x * y;
+    }
+    // The normal is the direction of least spread: the line runs at half the angle of
+    // (sxx - syy, 2 sxy), the normal a quarter turn from it.
+    const double t = 0.5 * std::atan2(2.0 * sxy, sxx - syy) + std::numbers::pi / 2.0;
+    return {0.0, -(std::cos(t) * (xm - o.x) + std::sin(t) * (ym - o.y)), t};
 }
 
 }  // namespace
@@ -104,87 +246,58 @@ LeastSquaresCircle fit_least_squares(std::span<const FitPoint> holes) {
 
     FitPoint c{};
     double d[FIT_MAX_POINTS];
+    double radius = 0.0, sum_squares = 0.0;
     if (f.n == 3) {
         // The circle through them; make_frame has seen that they make one.
         if (!circumcentre(f.p[0], f.p[1], f.p[2], c)) c = {};
-    } else if (!taubin_start(f, c)) {
-        c = {};
-    }
-    Spread s = spread(f, c, d);
-    if (f.n > 3) {
-        double lambda = 0.0;
-        double last_step = std::numeric_limits<double>::infinity();
-        const double eps = std::numeric_limits<double>::epsilon();
-        for (int step = 0; step < MAX_STEPS; ++step) {
-            // Residual r_i = d_i - mean(d); its gradient in the centre is -(u_i - mean(u)).
-            double ux[FIT_MAX_POINTS], uy[FIT_MAX_POINTS];
-            double mux = 0.0, muy = 0.0;
-            for (std::size_t i = 0; i < f.n; ++i) {
-                if (d[i] > 0.0) {
-                    ux[i] = (f.p[i].x - c.x) / d[i];
-                    uy[i] = (f.p[i].y - c.y) / d[i];
-                } else {
-                    ux[i] = 1.0;  // a hole at the centre: any direction
-                    uy[i] = 0.0;
-                }
-                mux += ux[i];
-                muy += uy[i];
-            }
-            mux /= static_cast<double>(f.n);
-            muy /= static_cast<double>(f.n);
-            double jxx = 0, jxy = 0, jyy = 0, gx = 0, gy = 0;
-            for (std::size_t i = 0; i < f.n; ++i) {
-                const double wx = mux - ux[i], wy = muy - uy[i], r = d[i] - s.mean;
-                jxx += wx * wx;
-                jxy += wx * wy;
-                jyy += wy * wy;
-                gx += wx * r;
-                gy += wy * r;
-            }
-            // Solve (J^T J + lambda diag) delta = -J^T r. Far from the minimum a step that
-            // raises the sum is refused and lambda raised; near it (a step below
-            // LOCAL of the size) the sum's change is below its rounding and tells nothing,
-            // so the steps run on undamped until they stop shrinking: Gauss-Newton
-            // converges there, linearly at the rate of the residuals over the radius.
-            bool moved = false;
-            for (int tries = 0; tries < 40; ++tries) {
-                const double axx = jxx * (1.0 + lambda), ayy = jyy * (1.0 + lambda);
-                const double det = axx * ayy - jxy * jxy;
-                if (!(det > 0.0)) {
-                    lambda = lambda == 0.0 ? 1e-6 : lambda * 10.0;
-                    continue;
-                }
-                const double dx = -(ayy * gx - jxy * gy) / det, dy = -(axx * gy - jxy * gx) / det;
-                if (!std::isfinite(dx) || !std::isfinite(dy)) break;
-                const FitPoint next{c.x + dx, c.y + dy};
-                double dn[FIT_MAX_POINTS];
-                const Spread sn = spread(f, next, dn);
-                const double size = std::max({std::fabs(c.x), std::fabs(c.y), s.mean, 1.0});
-                const double length = std::hypot(dx, dy);
-                const bool local = length <= LOCAL * size;
-                if (sn.sum_squares <= s.sum_squares || local) {
-                    c = next;
-                    s = sn;
-                    std::copy(dn, dn + f.n, d);
-                    lambda = local || lambda < 1e-12 ? 0.0 : lambda * 0.1;
-                    moved = length > 4.0 * eps * size && !(local && length >= last_step);
-                    last_step = length;
-                    break;
-                }
-                if (length <= 4.0 * eps * size) break;
-                lambda = lambda == 0.0 ? 1e-6 : lambda * 10.0;
-            }
-            if (!moved) break;
+        radius = distance(f.p[0], c);
+    } else {
+        // The hole farthest from the mean lies on the circle's rim or near it, never at
+        // its centre.
+        FitPoint mean{};
+        for (std::size_t i = 0; i < f.n; ++i) {
+            mean.x += f.p[i].x / static_cast<double>(f.n);
+            mean.y += f.p[i].y / static_cast<double>(f.n);
         }
+        FitPoint o = f.p[0];
+        for (std::size_t i = 1; i < f.n; ++i)
+            if (distance2(f.p[i], mean) > distance2(o, mean)) o = f.p[i];
+        // From Taubin's circle and from the best line both: near a line the algebraic
+        // start may sit at a saddle between a circle and the line; the lower of the two
+        // descents is the minimum.
+        Fit best = descend(f, o, best_line(f, o));
+        FitPoint start;
+        if (taubin_start(f, start)) {
+            const double r0 = distance(o, start) > 0.0 ? distance(o, start) : 1.0;
+            CompensatedSum mean_d;
+            for (std::size_t i = 0; i < f.n; ++i) mean_d.add(distance(f.p[i], start));
+            const double rm = mean_d.value() / static_cast<double>(f.n);
+            const Fit round = descend(f, o, from_centre(o, start, rm > 0.0 ? rm : r0));
+            if (round.sum_squares <= best.sum_squares) best = round;
+        }
+        // The minimum may lie on the line itself (A = 0, reached only in the limit) or
+        // at a radius past the boundary below: either way no circle to give.
+        if (!(std::fabs(best.k.a) * 2.0 * NEARER_A_LINE > 1.0)) {
+            out.error = FIT_ERROR_NEARER_A_LINE;
+            return out;
+        }
+        const double s = std::sqrt(std::max(0.0, 1.0 + 4.0 * best.k.a * best.k.d));
+        c = {o.x - s * std::cos(best.k.t) / (2.0 * best.k.a), o.y - s * std::sin(best.k.t) / (2.0 * best.k.a)};
+        radius = 0.5 / std::fabs(best.k.a);
+        sum_squares = distances(f, o, best.k, d, nullptr);
+        // The signed distance is outward for A > 0, inward for A < 0.
+        if (best.k.a < 0.0)
+            for (std::size_t i = 0; i < f.n; ++i) d[i] = -d[i];
     }
 
-    if (!(std::max(std::fabs(c.x), std::fabs(c.y)) <= NEARER_A_LINE)) {
+    // A radius past a billion pattern sizes is a line as far as the holes can tell.
+    if (!(radius <= NEARER_A_LINE)) {
         out.error = FIT_ERROR_NEARER_A_LINE;
         return out;
     }
     out.x = to_x(f, c.x);
     out.y = to_y(f, c.y);
-    out.radius = to_length(f, s.mean);
+    out.radius = to_length(f, radius);
     if (!std::isfinite(out.x) || !std::isfinite(out.y) || !std::isfinite(out.radius)) {
         out = {};
         out.error = FIT_ERROR_OUT_OF_RANGE;
@@ -195,10 +308,10 @@ LeastSquaresCircle fit_least_squares(std::span<const FitPoint> holes) {
         out.note = FIT_NOTE_THREE_POINTS;
         return out;  // rms and form 0, as for any three points; index 0 for both
     }
-    out.rms = to_length(f, std::sqrt(s.sum_squares / static_cast<double>(f.n)));
+    out.rms = to_length(f, std::sqrt(sum_squares / static_cast<double>(f.n)));
     double hi = -std::numeric_limits<double>::infinity(), lo = std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < f.n; ++i) {
-        const double r = d[i] - s.mean;
+        const double r = d[i];
         if (r > hi) {
             hi = r;
             out.index_of_max = i;
