@@ -143,62 +143,61 @@ bool solve(const double (&m)[3][3], const double (&g)[3], double lambda, double 
     return true;
 }
 
-// Levenberg-Marquardt from k: steps that lower the sum are taken and the damping eased,
-// others refused and the damping raised, until no damping finds a lower sum. There the
-// sum's change is below its own rounding and tells no more, so undamped Gauss-Newton
-// steps run on while they shrink: they converge to the minimum's last digits.
+// Gauss-Newton from k, damped Levenberg-Marquardt fashion while a step raises the sum.
+// Near the minimum the sum's change falls below its own rounding and tells no more;
+// there undamped steps run on while they shrink, converging to the minimum's last digits.
 Fit descend(const Frame& f, FitPoint o, Circle k) {
     double r[FIT_MAX_POINTS], jac[FIT_MAX_POINTS][3];
     Fit best{k, distances(f, o, k, r, jac)};
-    double lambda = 1e-3;
+    double lambda = 0.0;
     bool polishing = false;
     double last_step = std::numeric_limits<double>::infinity();
-    for (int step = 0; step < MAX_STEPS && std::isfinite(best.sum_squares); ++step) {
-        double m[3][3] = {}, g[3] = {};
+    const double floor = static_cast<double>(f.n) * 0x1p-100;
+    double m[3][3], g[3];
+    auto normal_equations = [&] {
+        for (int u = 0; u < 3; ++u) {
+            g[u] = 0.0;
+            for (int v = 0; v < 3; ++v) m[u][v] = 0.0;
+        }
         for (std::size_t i = 0; i < f.n; ++i)
             for (int u = 0; u < 3; ++u) {
                 g[u] += jac[i][u] * r[i];
-                for (int v = 0; v < 3; ++v) m[u][v] += jac[i][u] * jac[i][v];
+                for (int v = u; v < 3; ++v) m[u][v] += jac[i][u] * jac[i][v];
             }
-        bool moved = false;
+        m[1][0] = m[0][1];
+        m[2][0] = m[0][2];
+        m[2][1] = m[1][2];
+    };
+    normal_equations();
+    for (int step = 0; step < MAX_STEPS && std::isfinite(best.sum_squares); ++step) {
         double delta[3] = {};
-        if (polishing) {
-            if (!solve(m, g, 0.0, delta)) break;
-            const double length = std::fabs(delta[0]) + std::fabs(delta[1]) + std::fabs(delta[2]);
-            if (!(length < last_step)) break;
-            last_step = length;
-            const Circle next{k.a + delta[0], k.d + delta[1], k.t + delta[2]};
-            double rn[FIT_MAX_POINTS], jn[FIT_MAX_POINTS][3];
-            const double sn = distances(f, o, next, rn, jn);
-            // A step that raises the sum past its rounding is no polish: the descent ends.
-            if (!(sn <= best.sum_squares * (1.0 + 1e-9) + static_cast<double>(f.n) * 0x1p-100)) break;
+        if (!solve(m, g, lambda, delta)) {
+            if (polishing || lambda > 1e12) break;
+            lambda = lambda == 0.0 ? 1e-9 : lambda * 10.0;
+            continue;
+        }
+        const double length = std::fabs(delta[0]) + std::fabs(delta[1]) + std::fabs(delta[2]);
+        if (polishing && !(length < last_step)) break;
+        const Circle next{k.a + delta[0], k.d + delta[1], k.t + delta[2]};
+        if (next.a == k.a && next.d == k.d && next.t == k.t) break;
+        double rn[FIT_MAX_POINTS], jn[FIT_MAX_POINTS][3];
+        const double sn = distances(f, o, next, rn, jn);
+        const bool lower = sn < best.sum_squares;
+        // Not lower, but only by the sum's rounding: the minimum is near.
+        const bool level = sn <= best.sum_squares * (1.0 + 1e-9) + floor;
+        if (lower || (level && lambda == 0.0)) {
+            if (!lower) polishing = true;
             k = next;
             best = {k, sn};
             std::copy(rn, rn + f.n, r);
             std::copy(&jn[0][0], &jn[0][0] + 3 * f.n, &jac[0][0]);
+            normal_equations();
+            last_step = length;
+            lambda = lambda < 1e-8 ? 0.0 : lambda * 0.1;
             continue;
         }
-        while (lambda < 1e12) {
-            if (!solve(m, g, lambda, delta)) {
-                lambda *= 10.0;
-                continue;
-            }
-            const Circle next{k.a + delta[0], k.d + delta[1], k.t + delta[2]};
-            if (next.a == k.a && next.d == k.d && next.t == k.t) break;
-            double rn[FIT_MAX_POINTS], jn[FIT_MAX_POINTS][3];
-            const double sn = distances(f, o, next, rn, jn);
-            if (sn < best.sum_squares) {
-                k = next;
-                best = {k, sn};
-                std::copy(rn, rn + f.n, r);
-                std::copy(&jn[0][0], &jn[0][0] + 3 * f.n, &jac[0][0]);
-                lambda = std::max(lambda * 0.1, 1e-12);
-                moved = true;
-                break;
-            }
-            lambda *= 10.0;
-        }
-        if (!moved) polishing = true;
+        if (polishing || lambda > 1e12) break;
+        lambda = lambda == 0.0 ? 1e-9 : lambda * 10.0;
     }
     return best;
 }
@@ -265,15 +264,20 @@ LeastSquaresCircle fit_least_squares(std::span<const FitPoint> holes) {
         // From Taubin's circle and from the best line both: near a line the algebraic
         // start may sit at a saddle between a circle and the line; the lower of the two
         // descents is the minimum.
-        Fit best = descend(f, o, best_line(f, o));
+        const Circle line = best_line(f, o);
+        Fit best;
         FitPoint start;
         if (taubin_start(f, start)) {
-            const double r0 = distance(o, start) > 0.0 ? distance(o, start) : 1.0;
             CompensatedSum mean_d;
             for (std::size_t i = 0; i < f.n; ++i) mean_d.add(distance(f.p[i], start));
             const double rm = mean_d.value() / static_cast<double>(f.n);
-            const Fit round = descend(f, o, from_centre(o, start, rm > 0.0 ? rm : r0));
-            if (round.sum_squares <= best.sum_squares) best = round;
+            if (rm > 0.0) best = descend(f, o, from_centre(o, start, rm));
+        }
+        // A circle no better than the line: descend from the line too.
+        double r[FIT_MAX_POINTS];
+        if (!(best.sum_squares < distances(f, o, line, r, nullptr))) {
+            const Fit flat = descend(f, o, line);
+            if (!(best.sum_squares <= flat.sum_squares)) best = flat;
         }
         // The minimum may lie on the line itself (A = 0, reached only in the limit) or
         // at a radius past the boundary below: either way no circle to give.
