@@ -125,17 +125,7 @@ InscribedCircle fit_maximum_inscribed(std::span<const FitPoint> holes, const Lea
         best_at = ls;
         best = nearest2(f, ls);
     }
-    out.ok = true;
-    out.x = to_x(f, best_at.x);
-    out.y = to_y(f, best_at.y);
-    out.radius = to_length(f, std::sqrt(best));
-    for (double v : {out.x, out.y, out.radius}) {
-        if (!std::isfinite(v)) {
-            out = {};
-            out.error = FIT_ERROR_OUT_OF_RANGE;
-        }
-    }
-    return out;
+    return placed(f, best_at, best, out);
 }
 
 }  // namespace vemra
