@@ -10,6 +10,7 @@
 #include "fitting/fits.hpp"
 #include "fitting/private/cells.hpp"
 #include "fitting/private/frame.hpp"
+#include "fitting/private/quick.hpp"
 
 namespace vemra {
 
@@ -58,6 +59,11 @@ InscribedCircle fit_maximum_inscribed(std::span<const FitPoint> holes, const Lea
             return out;
         }
     }
+
+    // Most patterns: a few centres near the least-squares one, proved the largest.
+    FitPoint quick_at;
+    double quick_r2 = 0.0;
+    if (quick_inscribed(f, hull, h, ls, quick_at, quick_r2)) return placed(f, quick_at, quick_r2, out);
 
     // Each corner with its approximate radius first, keeping only those that may be the
     // largest; then those constructed again and measured against every hole.
