@@ -10,6 +10,7 @@
 #include "fitting/fits.hpp"
 #include "fitting/private/cells.hpp"
 #include "fitting/private/frame.hpp"
+#include "fitting/private/full.hpp"
 #include "fitting/private/quick.hpp"
 
 namespace vemra {
@@ -26,44 +27,14 @@ double nearest2(const Frame& f, FitPoint c) {
 
 }  // namespace
 
-InscribedCircle fit_maximum_inscribed(std::span<const FitPoint> holes) {
-    return fit_maximum_inscribed(holes, fit_least_squares(holes));
-}
-
-InscribedCircle fit_maximum_inscribed(std::span<const FitPoint> holes, const LeastSquaresCircle& least_squares) {
-    InscribedCircle out;
-    Frame all;
-    out.error = make_frame(holes, all);
-    if (!out.error.empty()) return out;
-    const Frame f = distinct(all);
-    if (!least_squares.ok) {
-        out.error = least_squares.error;
-        return out;
-    }
-    std::array<std::size_t, FIT_MAX_POINTS> hull{};
-    const std::size_t h = convex_hull(f, hull);
+void fitting_detail::full_inscribed(const Frame& f, const std::array<std::size_t, FIT_MAX_POINTS>& hull, std::size_t h,
+                                    FitPoint ls, FitPoint& centre, double& radius2) {
     Cell start;
     for (std::size_t k = 0; k < h; ++k) {
         start.corner[k] = f.p[hull[k]];
         start.edge[k] = {false, k};
     }
     start.size = h;
-
-    // Holes on less than half a circle surround no centre.
-    const FitPoint ls{std::ldexp(least_squares.x - f.ox, f.exponent), std::ldexp(least_squares.y - f.oy, f.exponent)};
-    for (std::size_t k = 0; k < h; ++k) {
-        const FitPoint a = f.p[hull[k]], b = f.p[hull[k + 1 == h ? 0 : k + 1]];
-        if ((b.x - a.x) * (ls.y - a.y) - (b.y - a.y) * (ls.x - a.x) < 0.0) {
-            out.none = true;
-            out.error = FIT_NONE_OUTSIDE_HULL;
-            return out;
-        }
-    }
-
-    // Most patterns: a few centres near the least-squares one, proved the largest.
-    FitPoint quick_at;
-    double quick_r2 = 0.0;
-    if (quick_inscribed(f, hull, h, ls, quick_at, quick_r2)) return placed(f, quick_at, quick_r2, out);
 
     // Each corner with its approximate radius first, keeping only those that may be the
     // largest; then those constructed again and measured against every hole.
@@ -131,7 +102,42 @@ InscribedCircle fit_maximum_inscribed(std::span<const FitPoint> holes, const Lea
         best_at = ls;
         best = nearest2(f, ls);
     }
-    return placed(f, best_at, best, out);
+    centre = best_at;
+    radius2 = best;
+}
+
+InscribedCircle fit_maximum_inscribed(std::span<const FitPoint> holes) {
+    return fit_maximum_inscribed(holes, fit_least_squares(holes));
+}
+
+InscribedCircle fit_maximum_inscribed(std::span<const FitPoint> holes, const LeastSquaresCircle& least_squares) {
+    InscribedCircle out;
+    Frame all;
+    out.error = make_frame(holes, all);
+    if (!out.error.empty()) return out;
+    const Frame f = distinct(all);
+    if (!least_squares.ok) {
+        out.error = least_squares.error;
+        return out;
+    }
+    std::array<std::size_t, FIT_MAX_POINTS> hull{};
+    const std::size_t h = convex_hull(f, hull);
+    // Holes on less than half a circle surround no centre.
+    const FitPoint ls{std::ldexp(least_squares.x - f.ox, f.exponent), std::ldexp(least_squares.y - f.oy, f.exponent)};
+    for (std::size_t k = 0; k < h; ++k) {
+        const FitPoint a = f.p[hull[k]], b = f.p[hull[k + 1 == h ? 0 : k + 1]];
+        if ((b.x - a.x) * (ls.y - a.y) - (b.y - a.y) * (ls.x - a.x) < 0.0) {
+            out.none = true;
+            out.error = FIT_NONE_OUTSIDE_HULL;
+            return out;
+        }
+    }
+
+    // Most patterns: a few centres near the least-squares one, proved the largest.
+    FitPoint at;
+    double r2 = 0.0;
+    if (!quick_inscribed(f, hull, h, ls, at, r2)) full_inscribed(f, hull, h, ls, at, r2);
+    return placed(f, at, r2, out);
 }
 
 }  // namespace vemra

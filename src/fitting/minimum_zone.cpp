@@ -13,6 +13,7 @@
 #include "fitting/fits.hpp"
 #include "fitting/private/cells.hpp"
 #include "fitting/private/frame.hpp"
+#include "fitting/private/full.hpp"
 #include "fitting/private/quick.hpp"
 
 namespace vemra {
@@ -135,6 +136,25 @@ void every_vertex(const Frame& f, Best& best, Best& far_out) {
 
 }  // namespace
 
+bool fitting_detail::full_zone(const Frame& f, const FitPoint* start, ZoneVertex& out) {
+    Best best, far_out;
+    // The zone about the start first: most candidates are then given up after a few
+    // holes. (It is only a bound: a candidate always beats or equals it.)
+    if (start) {
+        measure(f, *start, best);
+        best.width = std::nextafter(best.width, std::numeric_limits<double>::infinity());
+    }
+    every_vertex(f, best, far_out);
+    // Narrower at the square's edge than at every vertex inside: the least width is out
+    // past it, where the circles are as good as two lines.
+    if (far_out.width < best.width) return false;
+    // No vertex in the square and no start (cannot happen for holes not on one line):
+    // the zone about the middle of the pattern.
+    if (!std::isfinite(best.width)) measure(f, {0.0, 0.0}, best);
+    out = {best.at, best.width, best.outer2, best.inner2};
+    return true;
+}
+
 MinimumZoneCircles fit_minimum_zone(std::span<const FitPoint> holes) {
     MinimumZoneCircles out;
     Frame all;
@@ -142,35 +162,20 @@ MinimumZoneCircles fit_minimum_zone(std::span<const FitPoint> holes) {
     if (!out.error.empty()) return out;
     const Frame f = distinct(all);
 
-    Best best, far_out;
+    Best best;
     if (f.n == 3) {
         FitPoint c;
         if (circumcentre(f.p[0], f.p[1], f.p[2], c)) measure(f, c, best);
         if (all.n == 3) out.note = FIT_NOTE_THREE_POINTS;
     } else {
-        // The zone about the least-squares centre first: most candidates are then given up
-        // after a few holes. (It is only a bound: a candidate always beats or equals it.)
         const LeastSquaresCircle ls = fit_least_squares(holes);
-        ZoneVertex quick;
         const FitPoint start{std::ldexp(ls.x - f.ox, f.exponent), std::ldexp(ls.y - f.oy, f.exponent)};
-        if (ls.ok && quick_zone(f, start, quick)) {
-            best = {quick.width, quick.at, quick.outer2, quick.inner2};
-        } else {
-            if (ls.ok) {
-                measure(f, start, best);
-                best.width = std::nextafter(best.width, std::numeric_limits<double>::infinity());
-            }
-            every_vertex(f, best, far_out);
-        }
-        // Narrower at the square's edge than at every vertex inside: the least width is
-        // out past it, where the circles are as good as two lines.
-        if (far_out.width < best.width) {
+        ZoneVertex v;
+        if (!(ls.ok && quick_zone(f, start, v)) && !full_zone(f, ls.ok ? &start : nullptr, v)) {
             out.error = FIT_ERROR_ZONE_UNBOUNDED;
             return out;
         }
-        // No vertex in the square and no least-squares circle (cannot happen for holes
-        // not on one line): the zone about the middle of the pattern.
-        if (!std::isfinite(best.width)) measure(f, {0.0, 0.0}, best);
+        best = {v.width, v.at, v.outer2, v.inner2};
     }
     out.ok = true;
     out.x = to_x(f, best.at.x);
