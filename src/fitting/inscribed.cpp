@@ -78,6 +78,7 @@ void fitting_detail::full_inscribed(const Frame& f, const std::array<std::size_t
     }
     FitPoint best_at = ls;
     double best = -1.0;
+    std::size_t best_hole = 0;
     for (std::size_t k = 0; k < count; ++k) {
         const Corner& c = corners[k];
         if (c.r2 < best_guess * NEAR) continue;
@@ -90,10 +91,13 @@ void fitting_detail::full_inscribed(const Frame& f, const std::array<std::size_t
             const EdgeLabel e = c.before.bisector ? c.after : c.before;
             bisector_meets_line(p, f.p[b.index], f.p[hull[e.index]], f.p[hull[e.index + 1 == h ? 0 : e.index + 1]], at);
         }
+        // Equals (one centre built from each of its holes' cells) go to the lowest hole,
+        // whatever order the corners were kept in.
         const double r2 = nearest2(f, at);
-        if (r2 > best) {
+        if (r2 > best || (r2 == best && c.hole < best_hole)) {
             best = r2;
             best_at = at;
+            best_hole = c.hole;
         }
     }
     if (best < 0.0) {

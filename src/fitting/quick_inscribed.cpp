@@ -137,7 +137,8 @@ bool quick_inscribed(const Frame& f, const std::array<std::size_t, FIT_MAX_POINT
     }
     if (best.r2 < 0.0 || !proved(f, hull, h, best)) return false;
     // Each of the three holes' cells has the centre as a corner, built from that hole
-    // first; the largest circle of the three, the lowest hole's first among equals.
+    // first; the largest circle of the three, the lowest hole's among equals, as the
+    // full construction chooses.
     const auto& s = best.holes;
     const std::array<std::array<std::size_t, 3>, 3> turns{{{s[0], s[1], s[2]}, {s[1], s[2], s[0]}, {s[2], s[0], s[1]}}};
     std::array<std::size_t, 3> by_hole{0, 1, 2};
