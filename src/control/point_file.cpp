@@ -1,7 +1,7 @@
 // The point file reader: the file's text through parse_point_file, its points into
 // raw_points, its messages on standard output with the error tone, and the notes on lines
 // read as something else on standard error, where they leave standard output as it was
-// (the page, which has none, shows them in its log).
+// (the page shows them beside its other messages).
 #include "control/point_file.hpp"
 
 #include <cstdio>
