@@ -7,8 +7,9 @@
 #     scipy.optimize.least_squares, method 'lm'), goal at most 0.2 × its time;
 #   - cat of the same files, goal at most 10 × its time;
 # each the median of RUNS runs, the three in turns. Then vemra-report's peak resident
-# memory over 10,000 such files beside over 1,000 (GNU time's %M; the files are named by
-# number, so that their names on the command line weigh little), goal at most 1.05 ×.
+# memory over 10,000 such files beside over 1,000 (GNU time's %M, median of 9; the files
+# are named by number, so that their names on the command line weigh little), goal at
+# most 1.05 ×.
 # Prints table rows for bench/run.sh (see there).
 #
 # usage: bench/report.rows.sh ROOT [BUILD_DIR]     (default ROOT/build/release)
@@ -69,10 +70,11 @@ peak_kib() {
   kib=$(cd "$work" && /usr/bin/time -f %M "$report" --format json $(seq 0 $((n - 1))) 2>&1 >/dev/null | tail -n 1)
   echo "$kib"
 }
+# The median of 9: a start's own resident pages vary by some 100 KiB from run to run.
 mem() {
-  local n=$1 k values=()
-  for _ in 1 2 3; do values+=("$(peak_kib "$n")"); done
-  printf '%s\n' "${values[@]}" | sort -n | sed -n 2p
+  local n=$1 values=()
+  for _ in $(seq 9); do values+=("$(peak_kib "$n")"); done
+  printf '%s\n' "${values[@]}" | sort -n | sed -n 5p
 }
 m1000=$(mem 1000)
 m10000=$(mem 10000)
@@ -86,5 +88,5 @@ awk -v r="$t_report" -v s="$t_scipy" -v c="$t_cat" -v runs="$runs" -v m1="$m1000
   q = r / c
   printf "|   the same beside `cat` of the same files | %.1f ms | `cat`: %.1f ms | at most 10 × beside it: %.1f ×, %s |\n", r, c, q, (q <= 10 ? "met" : why_cat)
   q = m10 / m1
-  printf "| its peak memory over 10,000 such files (resident, median of 3) | %.2f MiB | over 1,000: %.2f MiB | at most 1.05 × beside it: %.3f ×, %s |\n", m10 / 1024, m1 / 1024, q, (q <= 1.05 ? "met" : "NOT MET: it keeps no file once reported, so this is the longer command line and the heap it leaves behind")
+  printf "| its peak memory over 10,000 such files (resident, median of 9) | %.2f MiB | over 1,000: %.2f MiB | at most 1.05 × beside it: %.3f ×, %s |\n", m10 / 1024, m1 / 1024, q, (q <= 1.05 ? "met" : "NOT MET: it keeps nothing of a file once reported; the rest is the command line itself, 10,000 names and their pointers (some 130 KiB), and the noise of a start\x27s own pages")
 }'

@@ -1,25 +1,42 @@
 // The point file reader: the file's text through parse_point_file, its points into
 // raw_points, its messages on standard output with the error tone, and the notes on lines
 // read as something else on standard error, where they leave standard output as it was
-// (the page shows them beside its other messages).
+// (the page shows them beside its other messages). The log's record of the run opens
+// here, with the file's heading.
 #include "control/point_file.hpp"
 
 #include <cstdio>
+#include <ctime>
 #include <string>
+#include <vector>
 
-#include "tone/tone.hpp"
 #include "geometry/points.hpp"
+#include "interaction/session_log.hpp"
 #include "platform/pc.hpp"
+#include "tone/tone.hpp"
 
 namespace vemra {
 
 std::vector<LineNote> point_file_notes;
 
+namespace {
+
+// A message without its line end, for the log.
+std::string without_line_end(std::string message) {
+    if (!message.empty() && message.back() == '\n') message.pop_back();
+    return message;
+}
+
+}  // namespace
+
 void read_point_file(const char* file_name) {
     point_file_notes.clear();
     std::FILE* file = pc::open_for_reading(file_name);
     if (file == nullptr) {
-        pc::print_text(failed_to_open_message(file_name));
+        const std::string message = failed_to_open_message(file_name);
+        log_run_started(file_name, {}, std::time(nullptr));
+        pc::print_text(message);
+        log_reader_message(without_line_end(message));
         beep(ERROR_TONE_HZ, ERROR_TONE_MS);
         return;
     }
@@ -27,24 +44,32 @@ void read_point_file(const char* file_name) {
     // Room for what the table has left, as the reader always counted on from point_count.
     const std::size_t room = point_count < MAX_POINTS ? static_cast<std::size_t>(MAX_POINTS - point_count) : 0;
     PointFileText text = parse_point_file(file, room);
+    std::vector<std::string> heading = std::move(text.heading);
+    if (text.more_heading > 0) {
+        heading.push_back("and " + std::to_string(text.more_heading) + (text.more_heading == 1 ? " line more" : " lines more"));
+    }
+    log_run_started(file_name, heading, std::time(nullptr));
     for (const ReadPoint& p : text.points) {
         raw_points[static_cast<std::size_t>(point_count)].x = p.x;
         raw_points[static_cast<std::size_t>(point_count)].y = p.y;
         ++point_count;
     }
     if (text.too_many) {
-        pc::print_text(too_many_message(MAX_POINTS));
+        const std::string message = too_many_message(MAX_POINTS);
+        pc::print_text(message);
+        log_reader_message(without_line_end(message) + " " + file_name + ", which holds " +
+                           std::to_string(text.data_lines));
         beep(ERROR_TONE_HZ, ERROR_TONE_MS);
         std::fclose(file);
         pc::close_all_files();
+        log_run_ended("more points in the point file than the tables hold", 1);
         pc::exit_program(1);
     }
     std::fclose(file);
 
     const std::string name = escaped(file_name);
     for (const LineNote& note : text.notes) {
-        const std::string line = "vemra: " + name + ":" + std::to_string(note.line) + ": " + note_text(note) + "\n";
-        pc::print_error_text(line);
+        pc::print_error_text("vemra: " + name + ":" + std::to_string(note.line) + ": " + note_text(note) + "\n");
     }
     point_file_notes = std::move(text.notes);
 }

@@ -220,8 +220,9 @@ void add_reason(std::string& why, std::string_view reason) {
 }
 
 // One field's value; a reason joins why when the field is read as something else than
-// its text says. shown: the text the value came from ("0" for no number).
-double field_value(const char* field, std::string& why, std::string& shown) {
+// its text says. shown: the text the value came from ("0" for no number). True in
+// two_numbers when a second number follows the first with no separator between.
+double field_value(const char* field, std::string& why, std::string& shown, bool& two_numbers) {
     if (field == nullptr) {
         shown.assign(1, '0');
         return 0.0;
@@ -241,12 +242,27 @@ double field_value(const char* field, std::string& why, std::string& shown) {
     std::string rest_text(rest);
     const char* rest_end = nullptr;
     read_number(rest_text.c_str(), rest_end);
-    if (rest_end != rest_text.c_str()) {
+    two_numbers = rest_end != rest_text.c_str();
+    if (two_numbers) {
         add(cat("a missing separator between ", quoted(shown), " and ", quoted(rest)));
     } else {
         add(cat(quoted(trimmed(field)), " is more than a number: only ", quoted(shown), " is read"));
     }
     return value;
+}
+
+// The data lines from here to the end of the data, as the reading would count them.
+long long data_lines_left(TextReader& reader) {
+    char line[PIECE_CHARS + 1];
+    long long n = 0;
+    while (reader.read_piece(line)) {
+        trim_line(line);
+        const std::string_view text(line);
+        if (text.find("STARTOFDATA") != std::string_view::npos) continue;
+        if (text.find("ENDOFDATA") != std::string_view::npos) break;
+        if (line[0] != '\0' && line[0] != ';') ++n;
+    }
+    return n;
 }
 
 PointFileText parse(TextReader& reader, std::size_t limit) {
@@ -281,13 +297,20 @@ PointFileText parse(TextReader& reader, std::size_t limit) {
         const std::string_view text(line);
         if (text.find("STARTOFDATA") != std::string_view::npos) {
             in_data = true;
-        } else if (in_data) {
+        } else if (!in_data) {
+            if (!text.empty() && out.heading.size() < MAX_HEADING_LINES) {
+                out.heading.emplace_back(text);
+            } else if (!text.empty()) {
+                ++out.more_heading;
+            }
+        } else {
             // Before the comment test, so that a comment holding the end marker ends the data.
             if (text.find("ENDOFDATA") != std::string_view::npos) break;
             if (line[0] != '\0' && line[0] != ';') {
                 if (out.points.size() >= limit) {
                     out.too_many = true;
                     out.notes.clear();
+                    out.data_lines = static_cast<long long>(limit) + 1 + data_lines_left(reader);
                     return out;
                 }
                 std::memcpy(original, line, text.size() + 1);
@@ -295,23 +318,26 @@ PointFileText parse(TextReader& reader, std::size_t limit) {
                 char* cursor = line;
                 const char* x_field = next_field(cursor);
                 const char* y_field = next_field(cursor);
-                note.x = field_value(x_field, note.why, note.x_text);
-                note.y = field_value(y_field, note.why, note.y_text);
+                bool two_in_x = false, two_in_y = false;
+                note.x = field_value(x_field, note.why, note.x_text, two_in_x);
+                note.y = field_value(y_field, note.why, note.y_text, two_in_y);
                 int more = 0;
                 while (next_field(cursor) != nullptr) ++more;
                 const auto add = [&note](const std::string& reason) { add_reason(note.why, reason); };
                 if (x_field == nullptr) {
                     add("no field: x and y are 0");
                 } else if (y_field == nullptr) {
-                    // A missing separator has said why already.
-                    if (note.why.find("missing separator") == std::string::npos) add("one field only: y is 0");
+                    // A missing separator says why already.
+                    if (!two_in_x) add("one field only: y is 0");
                 } else if (more > 0) {
                     add(cat(std::to_string(2 + more), " fields: only the first two are read"));
                 }
                 out.points.push_back({note.x, note.y});
                 note.line = piece_line;
                 note.row = static_cast<int>(out.points.size());
-                note.text = original;
+                // Its text only where a note may need it: a reason already, or a line
+                // that may turn out to be cut.
+                if (!note.why.empty() || !ends_line || nonblank_pieces > 1) note.text = original;
                 this_line.push_back(std::move(note));
             }
         }

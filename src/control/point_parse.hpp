@@ -30,12 +30,22 @@ struct LineNote {
     std::string why;   // in words, each reason apart: "; " between them
 };
 
+// The heading lines kept, at most: the lines before STARTOFDATA that hold anything.
+inline constexpr std::size_t MAX_HEADING_LINES = 8;
+
 struct PointFileText {
     std::vector<ReadPoint> points;  // in file order, at most the limit given
     std::vector<LineNote> notes;    // in file order
+    // The file's heading (a part's name, an inspector's): the first MAX_HEADING_LINES
+    // lines before the first STARTOFDATA that hold anything, as trimmed, and how many more
+    // such lines there were. A file without the marker is all heading.
+    std::vector<std::string> heading;
+    long long more_heading = 0;
     // A data line met with the limit's points already read: the file is refused. points
-    // then holds the first `limit`; notes is empty.
+    // then holds the first `limit`; notes is empty; data_lines says how many data lines
+    // its data section holds in all.
     bool too_many = false;
+    long long data_lines = 0;
 };
 
 // Reads the text from the file's current place to its end, to the end marker, or to the

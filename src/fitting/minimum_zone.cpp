@@ -29,7 +29,12 @@ constexpr double SLACK = 1e-7;
 struct Edge {
     FitPoint a, b;
     std::size_t i, j;  // the bisector of holes i and j
+    double lo_x, hi_x, lo_y, hi_y;  // its box, for the quick test
 };
+
+Edge edge(FitPoint a, FitPoint b, std::size_t i, std::size_t j) {
+    return {a, b, i, j, std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)};
+}
 
 struct Best {
     double width = std::numeric_limits<double>::infinity();
@@ -69,15 +74,13 @@ void collect(const Frame& f, std::size_t i, const Cell& cell, std::array<Edge, N
             far_out.width = std::min(far_out.width, probe.width < best.width ? probe.width : far_out.width);
         }
         if (after.bisector && after.index > i && count < N)
-            edges[count++] = {cell.corner[k], cell.corner[k + 1 == cell.size ? 0 : k + 1], i, after.index};
+            edges[count++] = edge(cell.corner[k], cell.corner[k + 1 == cell.size ? 0 : k + 1], i, after.index);
     }
 }
 
 bool cross(const Edge& e, const Edge& g) {
+    if (e.hi_x < g.lo_x || g.hi_x < e.lo_x || e.hi_y < g.lo_y || g.hi_y < e.lo_y) return false;
     const double ex = e.b.x - e.a.x, ey = e.b.y - e.a.y, gx = g.b.x - g.a.x, gy = g.b.y - g.a.y;
-    if (std::max(e.a.x, e.b.x) < std::min(g.a.x, g.b.x) || std::max(g.a.x, g.b.x) < std::min(e.a.x, e.b.x) ||
-        std::max(e.a.y, e.b.y) < std::min(g.a.y, g.b.y) || std::max(g.a.y, g.b.y) < std::min(e.a.y, e.b.y))
-        return false;
     const double den = ex * gy - ey * gx;
     if (den == 0.0) return false;
     const double wx = g.a.x - e.a.x, wy = g.a.y - e.a.y;

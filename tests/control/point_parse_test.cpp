@@ -78,6 +78,7 @@ const LineCase LINE_CASES[] = {
     {"InfinityAndNanAreWords", "inf,nan", 0, 0, "0", "0", "\"inf\" is no number; \"nan\" is no number"},
     {"BlankField", "1, ,2", 1, 0, "1", "0", "a blank field is no number; 3 fields: only the first two are read"},
     {"OnlyX", "10", 10, 0, "10", "0", "one field only: y is 0"},
+    {"WordsThatSayWhy", "missing separator", 0, 0, "0", "0", "\"missing separator\" is no number; one field only: y is 0"},
     {"OnlySeparators", ",,\t,", 0, 0, "0", "0", "no field: x and y are 0"},
     {"NumberThenWordInY", "3;4 holes", 3, 4, "3", "4", "\"4 holes\" is more than a number: only \"4\" is read"},
     // Lines that give what they say: no note.
@@ -177,6 +178,33 @@ TEST(PointLimit, ADataLineOverTheLimitRefusesTheFile) {
 
     // The end marker before the line over the limit: nothing over it.
     EXPECT_FALSE(parse_point_text(framed(lines) + "5,5\n", 4).too_many);
+}
+
+// The heading: the lines before the first start marker that hold anything, as trimmed,
+// the first eight of them and how many more.
+TEST(Heading, IsTheFirstLinesBeforeTheDataAndHowManyMore) {
+    std::string file = "  Part 7  \n\n \t\n";
+    for (int i = 2; i <= 10; ++i) file += "line " + std::to_string(i) + "\n";
+    file += "STARTOFDATA\n1,2\nnot heading\n";
+    const PointFileText t = parse_point_text(file, LIMIT);
+    ASSERT_EQ(t.heading.size(), vemra::MAX_HEADING_LINES);
+    EXPECT_EQ(t.heading[0], "Part 7");
+    EXPECT_EQ(t.heading[1], "line 2");
+    EXPECT_EQ(t.heading[7], "line 8");
+    EXPECT_EQ(t.more_heading, 2);
+    // Without the marker the whole file is heading.
+    const PointFileText none = parse_point_text("a\nb\n1,2\n", LIMIT);
+    EXPECT_EQ(none.heading, (std::vector<std::string>{"a", "b", "1,2"}));
+    EXPECT_TRUE(none.points.empty());
+}
+
+// A file refused for its points says how many data lines its data section holds: a
+// repeated start marker, comments and blank lines are none, the end marker ends them.
+TEST(PointLimit, ARefusedFileSaysHowManyDataLinesItHolds) {
+    const std::string file = framed({"1,1", "2,2", "3,3", "; comment", "", "STARTOFDATA", "4,4", "5,5"}) + "6,6\n";
+    const PointFileText t = parse_point_text(file, 2);
+    EXPECT_TRUE(t.too_many);
+    EXPECT_EQ(t.data_lines, 5);
 }
 
 // The same text from a file and from memory gives the same points and notes, across the

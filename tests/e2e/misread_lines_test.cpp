@@ -34,8 +34,15 @@ TEST(MisreadLines, AreNamedOnStandardErrorAndInTheLogAndNowhereElse) {
         log_lines += n + "\n";
     }
     EXPECT_EQ(r.err, err);
-    // After the table of the points read, with every value as it is read.
-    EXPECT_EQ(r.log, "Read 5 points from VEMRA.DAT\n"
+    // After the table of the points read, with every value as it is read; the heading in
+    // the run's first line says the numbers there are no point.
+    const auto first_end = r.log.find('\n');
+    ASSERT_NE(first_end, std::string::npos) << r.log;
+    EXPECT_NE(r.log.substr(0, first_end).find("heading: Flange, holes 10 20"), std::string::npos) << r.log;
+    const std::string end = "End: both buttons or Esc, status 0\n";
+    ASSERT_GE(r.log.size(), first_end + 1 + end.size());
+    EXPECT_EQ(r.log.substr(r.log.size() - end.size()), end);
+    EXPECT_EQ(r.log.substr(first_end + 1, r.log.size() - end.size() - first_end - 1), "Read 5 points from VEMRA.DAT\n"
                      "\tx\ty\tr\tang\n"
                      "1\t1.000\t2.000\t2.236\t63.4349\n"
                      "2\t0.000\t10.000\t10.000\t90.0000\n"

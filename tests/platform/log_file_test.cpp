@@ -76,7 +76,7 @@ struct RefusedOpen {
     const char* error;
 };
 
-const RefusedOpen kRefusedOpens[] = {
+const RefusedOpen REFUSED_OPENS[] = {
     {"AFolder", [](const std::filesystem::path& dir) { return dir.string(); }, "Is a directory"},
     {"InAFolderThatIsNotThere", [](const std::filesystem::path& dir) { return (dir / "gone" / "s.log").string(); },
      "No such file or directory"},
@@ -105,7 +105,7 @@ TEST_P(LogFileOpen, IsRefusedWithTheReason) {
     EXPECT_EQ(messages.text(), "") << "the open's refusal is the caller's to tell";
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, LogFileOpen, ::testing::ValuesIn(kRefusedOpens), testing_support::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Paths, LogFileOpen, ::testing::ValuesIn(REFUSED_OPENS), testing_support::CaseName{});
 
 // /dev/full opens and takes no byte: every write fails with ENOSPC.
 TEST(LogFile, ALineThatCannotBeWrittenEndsTheLogWithOneMessage) {

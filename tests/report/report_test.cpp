@@ -228,6 +228,37 @@ TEST_F(Report, CsvIsOneTableOfEveryFilesHoles) {
     EXPECT_EQ(r.out[r.out.find('\n') - 1], '\r');
 }
 
+// The same pattern far from the origin and a millionth of the size: the lengths keep seven
+// significant digits of the pattern's diameter, so that a person reads the same digits.
+struct MovedCase {
+    const char* name;
+    double shift, scale;
+    const char* least_squares;  // the line's start
+};
+void PrintTo(const MovedCase& c, std::ostream* os) { *os << c.name; }
+
+class TextAtAnyScale : public Report, public ::testing::WithParamInterface<MovedCase> {};
+
+TEST_P(TextAtAnyScale, ShowsTheSameDigitsOfThePublishedCircle) {
+    const MovedCase& c = GetParam();
+    Points moved;
+    for (const auto& [x, y] : SIX) moved.emplace_back(x * c.scale + c.shift, y * c.scale + c.shift);
+    write_file("moved.dat", point_file(moved));
+    const Ran r = run({"moved.dat"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = lines_of(r.out);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1].rfind(c.least_squares, 0), 0u) << lines[1];
+}
+
+const MovedCase MOVED_CASES[] = {
+    {"FarFromTheOrigin", 1e6, 1, "  least squares           centre 1000004.739782, 1000002.983533  diameter 9.428452  rms 0.4523271"},
+    {"AMillionthOfTheSize", 0, 1e-6,
+     "  least squares           centre 0.000004739782, 0.000002983533  diameter 0.000009428452  rms 0.0000004523271"},
+    {"AThousandTimesTheSize", 0, 1e3, "  least squares           centre 4739.782, 2983.533  diameter 9428.452  rms 452.3271"},
+};
+INSTANTIATE_TEST_SUITE_P(Patterns, TextAtAnyScale, ::testing::ValuesIn(MOVED_CASES), testing_support::CaseName{});
+
 // ---- the fits against exact references ----
 
 TEST_F(Report, ThreeLobesHaveTheirKnownZoneAndCircles) {
@@ -422,6 +453,22 @@ const StatusCase STATUS_CASES[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Tolerances, ExitStatus, ::testing::ValuesIn(STATUS_CASES), testing_support::CaseName{});
 
+// A nominal file shorter than the measured one: the holes past its end have no nominal
+// place, so no position, and cannot show that they are within a tolerance.
+TEST_F(Tolerances, HolesPastTheNominalsEndHaveNoPositionAndDoNotPass) {
+    Points shorter = eight_holes();
+    shorter.resize(6);
+    write_file("shorter.dat", point_file(shorter));
+    const Ran r = run({"--format", "json", "--nominal", "shorter.dat", "--tolerance", "1", "same.dat"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    const Values v = read_back("json", r.out);
+    EXPECT_NEAR(number(v, "0.holes.5.position"), 0, 1e-12);
+    EXPECT_EQ(value(v, "0.holes.5.pass"), "true");
+    EXPECT_EQ(value(v, "0.holes.6.position"), "null");
+    EXPECT_EQ(value(v, "0.holes.6.pass"), "false");
+    EXPECT_EQ(value(v, "0.pass"), "false");
+}
+
 TEST_F(Tolerances, TextNamesTheHolesOverTheTolerance) {
     const Ran r = run({"--nominal", "nominal.dat", "--tolerance", "0.19", "measured.dat"});
     EXPECT_EQ(r.status, 1);
@@ -462,6 +509,27 @@ TEST_F(Report, RigidAlignmentUndoesAKnownMoveAndTurn) {
     // The text says how the pattern was moved.
     const Ran text = run({"--nominal", "nominal.dat", "--align", "rigid", "moved.dat"});
     EXPECT_NE(text.out.find("moved onto the nominal: turned by -30.0000 degrees"), std::string::npos) << text.out;
+}
+
+// The README's example report is what the program writes for it, word for word.
+TEST(ReadmeExample, IsTheProgramsOwnReport) {
+    const std::string readme = read_file(std::string(VEMRA_SOURCE_DIR) + "/README.md");
+    const std::string command = "vemra-report --holes 10 --pitch-diameter 180 --tolerance 0.05 --form-tolerance 0.03 BOLTS.DAT\n";
+    const auto at = readme.find(command);
+    ASSERT_NE(at, std::string::npos) << "the README shows no such command";
+    const auto open = readme.find("```\n", readme.find("```\n", at) + 4);
+    ASSERT_NE(open, std::string::npos);
+    const auto close = readme.find("```\n", open + 4);
+    ASSERT_NE(close, std::string::npos);
+    const std::string shown = readme.substr(open + 4, close - open - 4);
+
+    const std::string out = std::string(::testing::TempDir()) + "/readme_example.txt";
+    const std::string run_it = "cd " + quoted(std::string(VEMRA_SOURCE_DIR) + "/examples") + " && " + quoted(VEMRA_REPORT_EXE) +
+                               " " + command.substr(std::string("vemra-report ").size(), command.size() - 14) + " > " +
+                               quoted(out);
+    ASSERT_EQ(std::system(run_it.c_str()), 0);
+    EXPECT_NE(shown.find("BOLTS.DAT: 10 points\n"), std::string::npos) << shown;
+    EXPECT_EQ(shown, read_file(out));
 }
 
 // ---- the command line ----
@@ -520,6 +588,21 @@ TEST_F(Report, HelpAndVersionAnswerOnStandardOutput) {
     const Ran dashed = run({"--", "-six.dat", "--help"});
     EXPECT_EQ(dashed.status, 2) << "--help is a file here, and there is none";
     EXPECT_EQ(lines_of(dashed.out)[0], "-six.dat: 6 points");
+}
+
+// Files among the options, each option's value beside it: the files in the order given.
+TEST_F(Report, FilesAmongTheOptionsAreReportedInTheirOrder) {
+    for (const char* name : {"c.dat", "a.dat", "b.dat", "nominal.dat"}) write_file(name, point_file(SIX));
+    const Ran r = run({"c.dat", "--format", "json", "a.dat", "--nominal", "nominal.dat", "b.dat", "--tolerance=1", "a.dat"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const Values v = read_back("json", r.out);
+    EXPECT_EQ(value(v, "0.file"), hex("c.dat"));
+    EXPECT_EQ(value(v, "1.file"), hex("a.dat"));
+    EXPECT_EQ(value(v, "2.file"), hex("b.dat"));
+    EXPECT_EQ(value(v, "3.file"), hex("a.dat"));
+    EXPECT_EQ(value(v, "4.file"), "(missing)");
+    // Against itself as the nominal every position is 0: the nominal file was the one named.
+    EXPECT_EQ(number(v, "0.holes.0.position"), 0);
 }
 
 // A report that cannot be written is a failure, and says so.

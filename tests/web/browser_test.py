@@ -485,18 +485,33 @@ def result_logged(logged):
     return step
 
 
+def timeless(lines):
+    """Log lines with the time each run started, which differs from run to run, left out."""
+    return [re.sub(r"^Started [^,]*,", "Started <time>,", line) for line in lines]
+
+
+def going(lines):
+    """A run's log lines as they stand while it still runs: without its last line, which
+    says how it ended, and without its start time."""
+    return timeless(lines[:-1] if lines and lines[-1].startswith("End: ") else lines)
+
+
 def log_kept(first_log, second_log, out_dir):
     """A page step, on the second file: the log panel has the first run's log, then the
     second's, each after a line naming its file; Copy puts the panel's text on the
     clipboard and Save downloads it."""
 
+    # The page's runs have no last line yet (the first is replaced, the second still going).
+    first = going(first_log)
+    second = going(second_log)
+
     def step(run):
         b = run.b
         log = b.eval("document.getElementById('log').textContent")
-        lines = log.splitlines()
-        n = len(first_log)
-        if (len(lines) != n + len(second_log) + 2 or EXAMPLE not in lines[0] or lines[1:n + 1] != first_log
-                or "chosen.dat" not in lines[n + 1] or lines[n + 2:] != second_log):
+        lines = timeless(log.splitlines())
+        n = len(first)
+        if (len(lines) != n + len(second) + 2 or EXAMPLE not in lines[0] or lines[1:n + 1] != first
+                or "chosen.dat" not in lines[n + 1] or lines[n + 2:] != second):
             run.failures.append("the log panel after the restart: %r, the runs' logs %r and %r" % (log, first_log, second_log))
             return
         b.allow_clipboard()
@@ -930,8 +945,8 @@ class Desktop(_PatternPage):
         self.assertEqual(state, [False, 0, "suspended", ""], "sounding, tones, audio, the text screen's lines")
         log = self.b.eval("document.getElementById('log').textContent")
         self.assertTrue(log.startswith(log_before))
-        last = log.splitlines()[-len(example_log) - 1:]
-        self.assertTrue(last[0].startswith("---") and last[1:] == example_log, "the log's end: %r" % last)
+        last = timeless(log.splitlines())[-len(going(example_log)) - 1:]
+        self.assertTrue(last[0].startswith("---") and last[1:] == going(example_log), "the log's end: %r" % last)
         self.assertEqual(self.listeners(), listeners, "the page's listeners")
         self.assertEqual(self.runs_held(1), 1, "instances of the program the page still holds")
         self.assertEqual(self.errors(), [])
@@ -1055,6 +1070,20 @@ class Desktop(_PatternPage):
             angle = math.degrees(math.atan2(cy - y, x - cx))
             self.assertAlmostEqual((angle - h["ang"] + 180) % 360 - 180, 0, delta=1e-6, msg="hole %d's angle" % h["row"])
 
+        # Keys typed into an input are the input's: Backspace and digits edit it, and Esc
+        # there does not end the program, which waits on.
+        b.eval("(i => { i.focus(); i.select(); })(document.querySelector('#pattern input[name=tolerance]'))")
+        for key in ("1", "2", "Backspace"):
+            b.key(key, "Digit" + key if key != "Backspace" else key, ord(key) if key != "Backspace" else 8,
+                  key if key != "Backspace" else "")
+        b.key(*KEYS["esc"])
+        typed = b.wait_for("document.querySelector('#pattern input[name=tolerance]').value === '1' &&"
+                           " vemraPattern.info.report.verdict", timeout=10)
+        self.assertTrue(typed, "typing 1, 2, Backspace: %r" % b.eval("document.querySelector('#pattern input[name=tolerance]').value"))
+        self.assertFalse(b.eval("vemraPage.info.ended"), "Esc in an input ended the program")
+        b.eval("document.activeElement.blur()")
+        self.set_options({"tolerance": "0.04"})
+
         # The tables are text to select and copy.
         selected = b.eval("getSelection().selectAllChildren(document.getElementById('pattern-holes')),"
                           " getSelection().toString()")
@@ -1072,6 +1101,14 @@ class Desktop(_PatternPage):
         self.assertTrue(os.path.exists(saved), "no download: %s" % os.listdir(downloads))
         with open(saved, "rb") as f:
             self.check_csv(f.read(), self.report(bolt, argv, "csv"), 190.5)
+
+        # A run on no file at all: the panel has nothing to fit, and nothing to download.
+        reports = b.eval("vemraPattern.info.reports")
+        b.eval("vemraPage.start({name: 'no file', bytes: null})")
+        self.assertTrue(b.wait_for("vemraPattern.info.reports > %d" % reports))
+        self.assertEqual(b.eval("[document.getElementById('pattern').textContent.includes('No point file'),"
+                                " document.getElementById('pattern-csv').disabled, document.getElementById('pattern-holes')]"),
+                         [True, True, None])
         self.assertEqual(self.errors(), [])
 
 

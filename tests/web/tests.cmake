@@ -14,6 +14,15 @@ vemra_gtest(test_web_pattern_numbers LABEL web
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/pattern_numbers_test.cpp ${PROJECT_SOURCE_DIR}/src/app/page/pattern_numbers.cpp
   LIBS vemra_pattern_numbers_api)
 
+# The Pattern module itself, with the report's code it is built of.
+set(report_dir ${PROJECT_SOURCE_DIR}/src/app/vemra-report)
+vemra_view(vemra_pattern_module_code vemra-report=src/app/vemra-report geometry/points.hpp=src/geometry/points.hpp)
+vemra_gtest(test_web_pattern_module LABEL web
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/pattern_module_test.cpp ${PROJECT_SOURCE_DIR}/src/app/page/pattern_module.cpp
+    ${PROJECT_SOURCE_DIR}/src/app/page/pattern_numbers.cpp ${report_dir}/pattern_report.cpp ${report_dir}/text_output.cpp
+    ${report_dir}/csv_output.cpp
+  LIBS vemra_pattern_module_code vemra_point_text vemra_fitting)
+
 if(NOT VEMRA_SANITIZE)
   set(VEMRA_WEB_BUILD_DIR ${PROJECT_SOURCE_DIR}/build/web CACHE PATH "The web preset's build folder (make web)")
   find_program(VEMRA_NODE NAMES node nodejs REQUIRED)

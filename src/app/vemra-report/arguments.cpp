@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "control/point_parse.hpp"
 #include "vemra_version.hpp"
@@ -78,7 +79,7 @@ bool read_count(std::string_view text, std::size_t& value) {
 
 }  // namespace
 
-ArgumentsOutcome read_arguments(std::span<char* const> args) {
+ArgumentsOutcome read_arguments(std::span<char*> args) {
     // Help and version answer wherever they stand among the options, help first.
     const auto options_end =
         std::find_if(args.begin(), args.end(), [](const char* a) { return std::strcmp(a, "--") == 0; });
@@ -95,10 +96,11 @@ ArgumentsOutcome read_arguments(std::span<char* const> args) {
     Options& opt = o.options;
     bool options = true;
     std::vector<std::string_view> seen;
+    std::size_t files = 0;  // gathered at the front: a file's place is never ahead of its own
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view a = args[i];
         if (!options || a == "-" || !a.starts_with("-")) {
-            opt.files.push_back(args[i]);
+            args[files++] = args[i];
             continue;
         }
         if (a == "--") {
@@ -169,7 +171,8 @@ ArgumentsOutcome read_arguments(std::span<char* const> args) {
     if (opt.align == Align::Rigid && opt.nominal == nullptr) {
         return usage_error("--align rigid needs --nominal: the pattern it moves onto", {}, false);
     }
-    if (opt.files.empty()) return usage_error("no point file named", {}, false);
+    if (files == 0) return usage_error("no point file named", {}, false);
+    opt.files = args.first(files);
     return o;
 }
 

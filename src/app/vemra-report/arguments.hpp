@@ -7,7 +7,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace vemra::report {
 
@@ -24,7 +23,9 @@ struct Options {
     double tolerance = 0.0;
     bool has_form_tolerance = false;
     double form_tolerance = 0.0;
-    std::vector<const char*> files;  // as given: argv's own strings
+    // As given, in order: the front of the argument array itself, the files gathered
+    // there (as getopt gathers its operands), so that ten thousand names cost nothing more.
+    std::span<char* const> files;
 };
 
 struct ArgumentsOutcome {
@@ -35,7 +36,8 @@ struct ArgumentsOutcome {
     Options options;
 };
 
-// args: the arguments after the program's name, which must outlive the options.
-ArgumentsOutcome read_arguments(std::span<char* const> args);
+// args: the arguments after the program's name, which must outlive the options; the
+// files are moved to its front.
+ArgumentsOutcome read_arguments(std::span<char*> args);
 
 }  // namespace vemra::report

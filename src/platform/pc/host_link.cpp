@@ -1,6 +1,7 @@
 // The link between the emulated PC and its host, and the built-in idle host.
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <vector>
 
 #include "platform/machine.hpp"
@@ -110,7 +111,12 @@ void sync_display() {
 void session_log(std::string_view line) { host().log_line(line); }
 
 void act_on_quit_request() {
-    if (const int status = host().quit_request(); status >= 0) exit_program(status);
+    if (const int status = host().quit_request(); status >= 0) {
+        // The log's last line, as the program's own ends write theirs.
+        session_log("End: the host asked it to end (its window closed or lost, its script ended), status " +
+                    std::to_string(status));
+        exit_program(status);
+    }
 }
 
 void reset_machine() {

@@ -138,6 +138,9 @@ EM_JS(void, vemra_js_listen, (char* key, int size), {
     listen(window, "mouseup", e => _vemra_web_button(e.button, 0, e.clientX, e.clientY));
     listen(window, "mousemove", e => _vemra_web_move(e.clientX, e.clientY));
     listen(window, "keydown", e => {
+        // Keys typed into the page's own fields (the Pattern panel's inputs) are theirs.
+        const t = e.target;
+        if (t && (t.isContentEditable || ["INPUT", "TEXTAREA", "SELECT"].includes(t.tagName))) return;
         const name = new TextEncoder().encode(e.key || "");
         const n = name.length < size ? name.length : 0;
         HEAPU8.set(name.subarray(0, n), key);
