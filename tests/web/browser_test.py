@@ -15,7 +15,9 @@ and restarts: on another file while it waits, and after it has ended.
 Then the page's own faults: a file that cannot be read (a folder, a file changed or
 deleted since it was chosen) leaves the program as it was and says so; a normal load
 logs no error, no warning and no failed request (an icon of its own, no favicon.ico);
-Esc as the very first input starts no audio, which the browser would refuse.
+Esc as the very first input starts no audio, which the browser would refuse; runs
+replaced at every stage leave no listener, instance, tone or message behind; the chosen
+file is read and logged under its own name.
 
 Each replay capture's text (vemra-replay --text) is checked against its pixels with
 vemra-text-check, and so is the page's own text (what the program hands it) against the
@@ -27,7 +29,12 @@ against the cell's, at the page's scale); the accessibility tree has the table; 
 is in a live region while it is shown and in the log panel after the key, which keeps the
 log of every run and copies and saves it. A phone, 400 CSS pixels wide: no sideways
 scroll, the screen scaled down, a click and a tap on the scaled menu's Snap row land on
-it, a long press is the right button.
+it, a long press is the right button, and the points' table stands below the screen as
+text to read.
+
+The Pattern panel against vemra-report on the same file: its tables and verdict cell for
+cell with the text report, its plot with the JSON report's numbers, its CSV with the CSV
+report, and at 400 CSS pixels within the page's width.
 
 Each scenario is a test of its own (a class's method, Desktop.test_no_file), on a page
 loaded afresh; the scenarios of a class share its chromium when they run together.
@@ -708,6 +715,13 @@ class _Page(unittest.TestCase):
             self.fail("no first screen: %s" % self.b.console_errors(self.since))
         self.run.settle(0, "the page opened")
 
+    def tearDown(self):
+        # A scenario that failed keeps its folder (pictures, texts, downloads) for a look.
+        result = getattr(self._outcome, "result", None)
+        if result is not None and any(t is self for t, _ in result.failures + result.errors):
+            type(self).kept = True
+            print("the failed scenario's files: %s" % self.dir)
+
     def replay(self, point_file, steps):
         """The captures and log of vemra-replay's run; its standard error in self.replay_stderr."""
         captures, log, self.replay_stderr = replay(ARGS.replay, point_file, steps, self.dir, ARGS.text_check)
@@ -1169,7 +1183,12 @@ class Desktop(_PatternPage):
         b = self.b
         loaded = b.eval("performance.getEntriesByType('resource').map(e => e.name.split('/').pop())")
         self.assertFalse([f for f in loaded if f.startswith("pattern")], "the first load fetched %s" % loaded)
+        scale = b.eval("document.getElementById('screen').getBoundingClientRect().width") / W
         self.open_pattern()
+        # The screen makes room for the panel beside it, and its text moves with it.
+        narrower = b.eval("document.getElementById('screen').getBoundingClientRect().width") / W
+        self.assertTrue(1 <= narrower < scale, "the screen at %s, then %s" % (scale, narrower))
+        self.assertEqual(misplaced_numbers(b, b.eval("vemraPage.info.text"))[1], [])
         example = os.path.join(self.dir, EXAMPLE)
         shutil.copy(ARGS.example, example)
         self.check_panel(example, [])

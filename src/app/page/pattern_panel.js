@@ -191,9 +191,22 @@ const vemraPattern = (() => {
       return;
     }
     const i = parts.inputs;
-    const r = info.report = report(file.name, file.bytes, {
-      tolerance: option(i.tolerance), form: option(i.form), pitch: option(i.pitch), positions: option(i.positions),
-    });
+    let r;
+    try {
+      r = info.report = report(file.name, file.bytes, {
+        tolerance: option(i.tolerance), form: option(i.form), pitch: option(i.pitch), positions: option(i.positions),
+      });
+    } catch (e) {
+      // A module that failed (a file too large for its memory) is not used again: the
+      // next report loads it afresh.
+      module = null;
+      loading = null;
+      info.report = null;
+      body.replaceChildren(make("p", "Could not report on " + file.name + ": " + e.message, "why"));
+      parts.download.disabled = true;
+      info.reports += 1;
+      return;
+    }
     const out = [];
     if (r["error"]) {
       out.push(make("p", r["error"], "why"));
