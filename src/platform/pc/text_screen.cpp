@@ -116,12 +116,7 @@ void print_text(std::string_view text) {
     sync_display();  // the text screen is not polled: its host hears of it now
 }
 
-void print_error_text(std::string_view text) {
-#if VEMRA_NO_TERMINAL
-    static_cast<void>(text);
-#else
-    std::fwrite(text.data(), 1, text.size(), stderr);
-#endif
-}
+// The page shows standard error beside standard output, as a terminal would.
+void print_error_text(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
 }  // namespace pc
