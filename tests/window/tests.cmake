@@ -34,6 +34,7 @@ if(TARGET vemra_window_host)
   vemra_program_test(test_window_faults LABEL window
     SOURCES
       ${CMAKE_CURRENT_LIST_DIR}/window_faults_test.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/stuck_sound_server.cpp
       ${VEMRA_TESTS_DIR}/e2e/scenario.cpp
       ${VEMRA_TESTS_DIR}/support/pty_process.cpp
       ${VEMRA_TESTS_DIR}/support/unifont.cpp

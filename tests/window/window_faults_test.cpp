@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "e2e/scenario.hpp"
+#include "stuck_sound_server.hpp"
 #include "x_session.hpp"
 #include "support/case_name.hpp"
 #include "support/pty_process.hpp"
@@ -84,10 +85,14 @@ private:
 class VemraSession {
 public:
     explicit VemraSession(const Expected& expected, bool on_terminal = false)
-        : x(kScreenW, kScreenH), dir_(expected.dir()) {
+        : VemraSession(expected.dir(), {}, on_terminal) {}
+    // In `dir`, with `extra` added to what every start gets.
+    VemraSession(const std::filesystem::path& dir, const EnvChanges& extra, bool on_terminal = false)
+        : x(kScreenW, kScreenH), dir_(dir) {
         if (!x.ok()) return;
         EnvChanges env = x.env();
         env.insert(env.end(), {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"});
+        env.insert(env.end(), extra.begin(), extra.end());
         if (on_terminal) {
             terminal = std::make_unique<testing_support::PtyProcess>(std::vector<std::string>{VEMRA_EXE}, dir_.string(), env,
                                                                     stderr_path());
@@ -271,6 +276,75 @@ TEST(WindowFault, ALostXServerEndsTheProgramWithOneLineTheTerminalRestoredAndSta
     const std::string reset = "\x1b[0m";
     EXPECT_TRUE(tty.size() >= reset.size() && tty.compare(tty.size() - reset.size(), reset.size(), reset) == 0)
         << "the terminal is left in the program's colours: " << testing::PrintToString(tty);
+}
+
+// ---- a sound server that never answers ----
+
+// How the person ends the program.
+struct EndCase {
+    const char* name;
+    std::function<bool(VemraSession&)> end;
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
+bool press_esc(VemraSession& s) {
+    if (!s.x.xdotool({"windowfocus", "--sync", std::to_string(s.window)})) return false;
+    s.x.xdotool({"key", "Escape"});  // (xdotool may fail on the release, the program gone)
+    return true;
+}
+
+bool close_button(VemraSession& s) { return s.x.send_close(s.window); }
+
+class HungSoundServer : public ::testing::TestWithParam<EndCase> {};
+
+// The speaker's device is asked for at the first wait, after the first screen, and the
+// server takes the connection and never answers: the window goes on answering, a tone
+// (the middle button's) is silent, and the program ends when the person ends it.
+TEST_P(HungSoundServer, LeavesTheWindowAnsweringEveryClickAndTheEnd) {
+    const Expected e;
+    ASSERT_TRUE(e.ok()) << e.why();
+    StuckSoundServer sound;
+    ASSERT_TRUE(sound.ok());
+    VemraSession s(e.dir(), sound.env());
+    ASSERT_TRUE(s.ok()) << "no window: " << s.err();
+    ASSERT_TRUE(sound.wait_for_client(kPatience)) << "the program never asked the sound server for its speaker";
+    ASSERT_EQ(s.shows(e.image("start")), "");
+
+    // (Elsewhere: xdotool waits for a move to the place the pointer is at already.)
+    ASSERT_TRUE(s.click(2, 420, 310));  // the error tone, which no device can play
+    ASSERT_TRUE(s.click(3, 400, 300));
+    EXPECT_EQ(s.shows(e.image("hidden")), "") << "the click after the tone";
+    ASSERT_TRUE(s.click(3, 400, 300));
+    EXPECT_EQ(s.shows(e.image("start")), "") << "the second click";
+
+    ASSERT_TRUE(GetParam().end(s));
+    EXPECT_EQ(s.program->wait(kPatience), std::optional<int>(0)) << "still running, its sound server stuck: " << s.err();
+    EXPECT_EQ(s.err(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, HungSoundServer,
+                         ::testing::Values(EndCase{"Esc", press_esc}, EndCase{"CloseButton", close_button}),
+                         testing_support::CaseName{});
+
+// Without a point file the program sounds the error tone before its window opens: the
+// tone asks for the device, which never comes, and the window opens all the same.
+TEST(HungSoundServer, TheStartWithoutAPointFileStillOpensItsWindow) {
+    const e2e::Outcome empty = e2e::run(nullptr, "capture start\nkey esc\n");  // a folder without VEMRA.DAT
+    ASSERT_EQ(empty.status, 0) << empty.err;
+    ASSERT_TRUE(empty.has_capture("start"));
+    StuckSoundServer sound;
+    ASSERT_TRUE(sound.ok());
+    VemraSession s(empty.dir, sound.env());
+    ASSERT_TRUE(s.ok()) << "no window: " << s.err();
+    EXPECT_TRUE(sound.wait_for_client(kPatience)) << "the program never asked the sound server for its speaker";
+    std::string line;
+    ASSERT_TRUE(s.program->read_line(line, kPatience));
+    EXPECT_EQ(line, "FAILED TO OPEN DATA FILE: VEMRA.DAT");
+    EXPECT_EQ(s.shows(empty.capture("start")), "");
+    ASSERT_TRUE(close_button(s));
+    EXPECT_EQ(s.program->wait(kPatience), std::optional<int>(0)) << "still running, its sound server stuck: " << s.err();
+    EXPECT_EQ(s.err(), "");
 }
 
 }  // namespace

@@ -51,14 +51,15 @@ public:
         // click made just as the window first comes up (it takes the focus then).
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         // No SDL_Init(0): it costs about a millisecond in front of the first frame, and
-        // each subsystem is initialised when first needed: video with the window, audio at
-        // the first idle wait or the first tone, whichever comes first.
+        // each subsystem is initialised when first needed: video with the window, audio (on
+        // the speaker's own thread) at the first idle wait or the first tone, whichever
+        // comes first.
         start_ = SDL_GetTicks64();
     }
     // Reached only when the process ends without quit(): a lost display ends it from
     // inside Xlib. The window is left to the system then, since taking it down would
-    // wait on a display that may be gone; the speaker is stopped, as its thread would
-    // otherwise outlive this object.
+    // wait on a display that may be gone; the speaker is stopped (or its thread left to
+    // the process's end, if stuck).
     ~WindowHost() override { speaker_.close(); }
 
     void set_mode(ScreenKind kind) override {
@@ -224,9 +225,15 @@ private:
     void shut_down() {
         if (done_) return;
         done_ = true;
-        speaker_.close();
+        const bool audio_let_go = speaker_.close();
         close_window();
-        SDL_Quit();
+        // An audio thread stuck in the sound server may be inside SDL's audio still:
+        // then only the video is shut down, and the process's end takes the rest.
+        if (audio_let_go) {
+            SDL_Quit();
+        } else {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
         video_ = false;
     }
 
