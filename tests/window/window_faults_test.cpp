@@ -81,6 +81,25 @@ private:
     std::pair<int, int> pick1_, pick2_;
 };
 
+// A part of the window another one covers, in window pixels (at scale 1, from its corner).
+struct Covered {
+    int x, y, width, height;
+    bool contains(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+};
+
+// Compares a 640 x 480 screen with another outside a covered part: empty when equal there.
+std::string compare_outside(const RgbImage& got, const RgbImage& want, const Covered& covered) {
+    if (got.width != want.width || got.height != want.height) return "the screens differ in size";
+    RgbImage masked = want;
+    for (int y = 0; y < want.height; ++y)
+        for (int x = 0; x < want.width; ++x)
+            if (covered.contains(x, y)) {
+                const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(want.width) + static_cast<std::size_t>(x)) * 3;
+                std::copy_n(got.rgb.begin() + static_cast<std::ptrdiff_t>(i), 3, masked.rgb.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+    return compare_scaled(got, masked, 1, 0, 0);
+}
+
 // vemra running in the replay's folder (its VEMRA.DAT) on a private X server.
 class VemraSession {
 public:
@@ -123,6 +142,23 @@ public:
                     if (diff.empty()) return diff;
                     write_ppm((dir_ / "screenshot.ppm").string(), *shot);
                 }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        } while (Clock::now() < end);
+        return diff;
+    }
+
+    // The same, at scale 1, outside a part another window covers (the server keeps
+    // nothing of the window's pixels under it).
+    std::string shows_outside(const RgbImage& want, const Covered& covered) {
+        std::string diff = "no screenshot";
+        const auto end = Clock::now() + kPatience;
+        do {
+            if (const auto shot = x.screenshot(window)) {
+                diff = shot->width == kW && shot->height == kH ? compare_outside(*shot, want, covered)
+                                                              : "the window is not 640 x 480";
+                if (diff.empty()) return diff;
+                write_ppm((dir_ / "screenshot.ppm").string(), *shot);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         } while (Clock::now() < end);
@@ -173,14 +209,14 @@ void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 void resize_to_odd_sizes(VemraSession& s, const Expected& e) {
     // Sizes no window manager would allow: below the picture's own, down to one pixel,
     // then odd numbers either side of a whole scale. Each must be survived, the last shown.
+    // Each size shown before the next: the program has had it, drawn it and lived.
     const std::pair<int, int> sizes[] = {{641, 481}, {1, 1}, {333, 222}, {639, 479}, {1023, 767}};
     for (const auto& [w, h] : sizes) {
         SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
         ASSERT_TRUE(s.x.xdotool({"windowsize", "--sync", std::to_string(s.window), std::to_string(w), std::to_string(h)}));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(s.shows(e.image("start")), "");
         ASSERT_FALSE(s.program->wait(Seconds(0))) << "the program ended";
     }
-    EXPECT_EQ(s.shows(e.image("start")), "");
 }
 
 void minimise_and_restore(VemraSession& s, const Expected& e) {
@@ -188,7 +224,8 @@ void minimise_and_restore(VemraSession& s, const Expected& e) {
     // its pixels with it: Xvfb keeps no backing store) and maps it again on restore.
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(s.x.xdotool({"windowunmap", "--sync", std::to_string(s.window)}));
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // Answered once the program has read the unmapping too.
+        ASSERT_TRUE(s.x.ping(s.window, kPatience)) << "the program does not answer while its window is off the screen";
         ASSERT_FALSE(s.program->wait(Seconds(0))) << "the program ended";
         ASSERT_TRUE(s.x.xdotool({"windowmap", "--sync", std::to_string(s.window)}));
         EXPECT_EQ(s.shows(e.image("start")), "") << "after restore " << i + 1;
@@ -203,13 +240,17 @@ void focus_taken_during_a_pick(VemraSession& s, const Expected& e) {
         // goes on picking in vemra's plot, which it leaves uncovered.
         const auto g = s.x.geometry(s.window);
         ASSERT_TRUE(g);
-        OtherWindow other(s.x, g->x + 380, g->y + 250, 220, 160);
+        const Covered covered{380, 250, 220, 160};
+        OtherWindow other(s.x, g->x + covered.x, g->y + covered.y, covered.width, covered.height);
         ASSERT_TRUE(other.ok());
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // The program has heard that it lost the focus before the person clicks.
+        ASSERT_TRUE(s.x.ping(s.window, kPatience));
         ASSERT_TRUE(s.click(1, e.pick1().first, e.pick1().second));
         ASSERT_TRUE(s.click(1, e.pick2().first, e.pick2().second));
-        // (The result is drawn while the other window still covers part of it.)
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // The result is drawn while the other window still covers part of it: it shows
+        // in the part left uncovered, which the prompt's screen does not match there.
+        ASSERT_NE(compare_outside(e.image("result"), e.image("prompt"), covered), "") << "the result lies under the other window";
+        EXPECT_EQ(s.shows_outside(e.image("result"), covered), "");
     }
     // The other program gone, what it covered comes back, result and all.
     EXPECT_EQ(s.shows(e.image("result")), "");

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -377,6 +378,42 @@ bool Xvfb::send_close(unsigned long window) const {
     const Status sent = XSendEvent(x.get(), window, False, NoEventMask, &ev);
     XSync(x.get(), False);
     return sent != 0;
+}
+
+bool Xvfb::ping(unsigned long window, Seconds timeout) const {
+    XConnection x(display_);
+    if (x.get() == nullptr) return false;
+    Display* d = x.get();
+    const Window root = DefaultRootWindow(d);
+    // The answer is the same message sent back to the root window, where a window
+    // manager would hear it.
+    XSelectInput(d, root, SubstructureNotifyMask);
+    const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(d, "_NET_WM_PING", False);
+    static std::atomic<long> stamp{1};
+    const long mine = stamp++;
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = window;
+    ev.xclient.message_type = protocols;
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(ping);
+    ev.xclient.data.l[1] = mine;
+    ev.xclient.data.l[2] = static_cast<long>(window);
+    if (XSendEvent(d, window, False, NoEventMask, &ev) == 0) return false;
+    XFlush(d);
+    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(timeout);
+    for (;;) {
+        while (XPending(d) > 0) {
+            XEvent got{};
+            XNextEvent(d, &got);
+            if (got.type == ClientMessage && got.xclient.message_type == protocols &&
+                static_cast<Atom>(got.xclient.data.l[0]) == ping && got.xclient.data.l[1] == mine)
+                return true;
+        }
+        pollfd p{ConnectionNumber(d), POLLIN, 0};
+        if (poll(&p, 1, remaining_ms(end)) <= 0) return false;
+    }
 }
 
 std::optional<bool> Xvfb::cursor_visible() const {

@@ -108,6 +108,9 @@ public:
     std::optional<std::pair<int, int>> minimum_size(unsigned long window) const;
     // The window manager's close button: WM_DELETE_WINDOW sent to the window.
     bool send_close(unsigned long window) const;
+    // The window manager's ping (_NET_WM_PING) sent to the window; true once its owner
+    // has answered, and so has read every event the server sent it before the ping.
+    bool ping(unsigned long window, Seconds timeout) const;
     // Whether the cursor the server shows now has any visible pixel.
     std::optional<bool> cursor_visible() const;
     // Connects and disconnects `rounds` times while another client does the same beside
