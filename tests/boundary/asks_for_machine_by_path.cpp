@@ -1,3 +1,3 @@
 // Compiled by the boundary tests as the system's own code: the inside view reached by
 // its path in the sources must be refused as well.
-#include "platform/internal/platform/machine.hpp"
+#include "platform/pc/private/machine.hpp"

@@ -20,11 +20,13 @@ function(vemra_boundary_refusal name library source header)
     PASS_REGULAR_EXPRESSION "${pattern}'?:? (No such file or directory|file not found)")
 endfunction()
 
-vemra_boundary_probe(SystemBuildsWithThePublicPlatformHeaders vemra_system uses_public_headers.cpp)
-vemra_boundary_refusal(SystemCannotFindTheMachinesInsideView vemra_system asks_for_machine.cpp platform/machine.hpp)
-vemra_boundary_refusal(SystemIsRefusedTheInsideViewByItsPath vemra_system asks_for_machine_by_path.cpp
-  platform/internal/platform/machine.hpp)
-vemra_boundary_refusal(SystemCannotFindTheHostCore vemra_system asks_for_host_core.cpp platform/host_core.hpp)
+foreach(folder control screen interaction)
+  vemra_boundary_probe(${folder}_BuildsWithThePublicPlatformHeaders vemra_${folder} uses_public_headers.cpp)
+  vemra_boundary_refusal(${folder}_CannotFindTheMachinesInsideView vemra_${folder} asks_for_machine.cpp platform/machine.hpp)
+  vemra_boundary_refusal(${folder}_IsRefusedTheInsideViewByItsPath vemra_${folder} asks_for_machine_by_path.cpp
+    platform/pc/private/machine.hpp)
+  vemra_boundary_refusal(${folder}_CannotFindTheHostCore vemra_${folder} asks_for_host_core.cpp platform/host_core.hpp)
+endforeach()
 
 set(libraries vemra_platform vemra_host_core vemra_replay_host)
 if(TARGET vemra_window_host)

@@ -9,6 +9,7 @@
 #include "platform/gfx.hpp"
 #include "platform/machine.hpp"
 #include "platform/pc.hpp"
+#include "platform/text_runs.hpp"
 #include "support/machine_fixture.hpp"
 #include "support/stdout_capture.hpp"
 

@@ -16,10 +16,10 @@ target_compile_options(web_gtest PRIVATE -fexceptions)
 # The tests turn the program's exit into an exception that passes through the reader, so
 # they and a copy of the program's code are built with exceptions; the page is not.
 add_library(vemra_core_exceptions STATIC EXCLUDE_FROM_ALL
-  ${VEMRA_PLATFORM_SOURCES} ${VEMRA_SYSTEM_SOURCES} ${VEMRA_FONT_CPP} ${PROJECT_SOURCE_DIR}/src/platform/host_core.cpp
-  ${PROJECT_SOURCE_DIR}/src/platform/log_file.cpp)
+  ${VEMRA_PLATFORM_SOURCES} ${VEMRA_SYSTEM_SOURCES} ${VEMRA_FONT_CPP} ${VEMRA_HOST_CORE_SOURCES})
 target_compile_options(vemra_core_exceptions PRIVATE ${VEMRA_WARNINGS} -fexceptions)
-target_link_libraries(vemra_core_exceptions PUBLIC vemra_system_api vemra_host_core_api PRIVATE vemra_platform_internals)
+target_link_libraries(vemra_core_exceptions PUBLIC vemra_system_api vemra_host_core_api PRIVATE vemra_platform_internals vemra_pc_private)
+add_dependencies(vemra_core_exceptions vemra_platform)  # the glyph table
 
 set(tests ${PROJECT_SOURCE_DIR}/tests)
 add_executable(test_point_file_node EXCLUDE_FROM_ALL

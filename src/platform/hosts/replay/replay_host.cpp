@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/log_file.hpp"
+#include "platform/text_runs.hpp"
 #include "platform/pc.hpp"
 
 namespace pc::replay {

@@ -13,6 +13,7 @@
 
 #include "dom_keys.hpp"
 #include "platform/host_core.hpp"
+#include "platform/text_runs.hpp"
 
 // The page's side. Module is this instance of the program: the page gives it its canvas,
 // its files and the onFrame, onTone, onText and onLog hooks, and marks it stopped when it

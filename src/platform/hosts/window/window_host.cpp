@@ -12,6 +12,7 @@
 
 #include "platform/host_core.hpp"
 #include "platform/log_file.hpp"
+#include "platform/text_runs.hpp"
 #include "sdl_keys.hpp"
 #include "speaker.hpp"
 #include "vemra_version.hpp"

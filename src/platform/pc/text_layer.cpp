@@ -1,4 +1,5 @@
-#include "text_layer.hpp"
+// The text layer's runs and the index of the bands of screen rows they reach into.
+#include "platform/text_layer.hpp"
 
 #include <algorithm>
 #include <array>
@@ -6,39 +7,19 @@
 #include <cstring>
 #include <string>
 
-#include "gfx_state.hpp"
-#include "platform/font.hpp"
+#include "platform/gfx_state.hpp"
+#include "platform/text_layer_parts.hpp"
 
 namespace pc::text_layer {
+
+using parts::bottom_px;
+using parts::CellPixels;
+using parts::cells;
+using parts::floor_div;
+using parts::piece;
+using parts::right_px;
+
 namespace {
-
-// Rounds towards minus infinity, for cells left of a run's first.
-long floor_div(long a, long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
-
-long cells(const TextRun& r) { return static_cast<long>(r.text.size()); }
-long right_px(const TextRun& r) { return r.x + cells(r) * GLYPH_WIDTH - 1; }
-long bottom_px(const TextRun& r) { return r.y + GLYPH_HEIGHT - 1; }
-
-// Characters first to last (both included) of a run, as a run of their own.
-TextRun piece(const TextRun& r, long first, long last) {
-    TextRun p = r;
-    p.x = r.x + static_cast<int>(first) * GLYPH_WIDTH;
-    if (r.row != 0) p.col = r.col + static_cast<int>(first);
-    const auto n = static_cast<std::size_t>(last - first + 1);
-    p.text.assign(r.text, static_cast<std::size_t>(first), n);
-    p.crossed = r.crossed >> static_cast<std::size_t>(first);
-    for (std::size_t i = n; i < p.crossed.size(); ++i) p.crossed.reset(i);
-    return p;
-}
-
-// The pixels of the cell whose top-left pixel is (x, y), wholly on the screen.
-void cell_pixels(long x, long y, std::array<std::uint8_t, TEXT_CELL_WIDTH * TEXT_CELL_HEIGHT>& out) {
-    for (long row = 0; row < GLYPH_HEIGHT; ++row)
-        std::memcpy(&out[static_cast<std::size_t>(row * GLYPH_WIDTH)],
-                    &gfx_detail::g.screen.pixels[static_cast<std::size_t>((y + row) * SCREEN_WIDTH + x)], GLYPH_WIDTH);
-}
-
-using CellPixels = std::array<std::uint8_t, TEXT_CELL_WIDTH * TEXT_CELL_HEIGHT>;
 
 // The pixels of a part of a cell, w by h from (x, y), row after row into out.
 void box_pixels(long x, long y, long w, long h, std::uint8_t* out) {
@@ -56,25 +37,6 @@ bool blank(char c) {
         if (rows[r] != 0) return false;
     return true;
 }
-
-// An image's text, kept beside the bytes it was saved with: every character whose cell
-// the image took in, wholly or in part, with the pixels of its whole cell.
-struct Saved {
-    std::uintptr_t buffer = 0;
-    std::vector<std::uint8_t> bytes;
-    long x = 0, y = 0;
-    std::vector<TextRun> runs;
-    std::vector<CellPixels> cells;  // one a character of runs, in their order
-};
-// Images saved and not yet overwritten; a put from any other buffer brings no text back.
-constexpr std::size_t kSavedImages = 8;
-
-struct ConsoleCell {
-    char c = 0;
-    std::uint8_t colour = 0;
-    std::uint8_t background = 0;
-    bool written = false;
-};
 
 // The screen's rows of text cells: each band lists the runs that reach into it, so that
 // drawing looks only at the runs near it, not at every run on the screen.
@@ -95,11 +57,7 @@ struct Layer {
     std::array<std::vector<Entry>, kBands> bands;
     std::uint64_t version = 0;
     TextTag tag;
-    std::vector<Saved> saved;  // the oldest first
     std::vector<std::size_t> line_candidates;
-    std::array<std::array<ConsoleCell, TEXT_COLUMNS>, TEXT_SCREEN_ROWS> console{};
-    int console_row = 0;  // from 0
-    int console_col = 0;
 };
 
 Layer layer;
@@ -257,6 +215,24 @@ void push_run(TextRun r) {
     changed();
 }
 
+}  // namespace
+
+namespace parts {
+
+// Characters first to last (both included) of a run, as a run of their own.
+TextRun piece(const TextRun& r, long first, long last) {
+    TextRun p = r;
+    p.x = r.x + static_cast<int>(first) * GLYPH_WIDTH;
+    if (r.row != 0) p.col = r.col + static_cast<int>(first);
+    const auto n = static_cast<std::size_t>(last - first + 1);
+    p.text.assign(r.text, static_cast<std::size_t>(first), n);
+    p.crossed = r.crossed >> static_cast<std::size_t>(first);
+    for (std::size_t i = n; i < p.crossed.size(); ++i) p.crossed.reset(i);
+    return p;
+}
+
+const std::vector<TextRun>& kept_runs() { return layer.runs; }
+
 // The characters of r whose cells lie wholly on the screen, moved by (dx, dy), appended.
 void add_visible(const TextRun& r, long dx, long dy) {
     const long x = r.x + dx, y = r.y + dy;
@@ -277,38 +253,14 @@ void add_visible(const TextRun& r, long dx, long dy) {
     push_run(piece(moved, first, last));
 }
 
-void rebuild_console_runs() {
-    layer.runs.clear();
+void replace_runs(std::vector<TextRun> runs) {
+    layer.runs = std::move(runs);
     layer.gone_runs = 0;
-    for (int row = 0; row < TEXT_SCREEN_ROWS; ++row) {
-        const auto& line = layer.console[static_cast<std::size_t>(row)];
-        for (int col = 0; col < TEXT_COLUMNS;) {
-            const ConsoleCell& first = line[static_cast<std::size_t>(col)];
-            if (!first.written) {
-                ++col;
-                continue;
-            }
-            TextRun r;
-            r.row = row + 1;
-            r.col = col + 1;
-            r.x = col * GLYPH_WIDTH;
-            r.y = row * GLYPH_HEIGHT;
-            r.colour = first.colour;
-            r.background = first.background;
-            r.tag = TextTag{TextRole::Message, 0, 0};
-            for (; col < TEXT_COLUMNS; ++col) {
-                const ConsoleCell& c = line[static_cast<std::size_t>(col)];
-                if (!c.written || c.colour != first.colour || c.background != first.background) break;
-                r.text.push_back(c.c);
-            }
-            layer.runs.push_back(std::move(r));
-        }
-    }
     reindex();
     changed();
 }
 
-}  // namespace
+}  // namespace parts
 
 const std::vector<TextRun>& runs() {
     compact();
@@ -320,6 +272,8 @@ void reset() {
     const std::uint64_t v = layer.version;
     layer = Layer{};
     layer.version = v + 1;
+    parts::forget_saved_images();
+    parts::clear_console();
 }
 
 void clear() {
@@ -327,8 +281,7 @@ void clear() {
     layer.runs.clear();
     layer.gone_runs = 0;
     for (auto& band : layer.bands) band.clear();
-    layer.console = {};
-    layer.console_row = layer.console_col = 0;
+    parts::clear_console();
 }
 
 // Field by field: the caller's tag was just written that way, and a copy of the whole
@@ -418,89 +371,6 @@ void LineMarks::mark(long x, long y) {
             changed();
         }
     }
-}
-
-void save(const void* buffer, std::size_t bytes, long x, long y, long w, long h) {
-    const auto at = reinterpret_cast<std::uintptr_t>(buffer);
-    // The bytes written are no longer any other image's.
-    std::erase_if(layer.saved, [&](const Saved& s) { return s.buffer < at + bytes && at < s.buffer + s.bytes.size(); });
-    Saved s;
-    s.buffer = at;
-    const auto* p = static_cast<const std::uint8_t*>(buffer);
-    s.bytes.assign(p, p + bytes);
-    s.x = x;
-    s.y = y;
-    for (const TextRun& r : layer.runs) {
-        if (w <= 0 || h <= 0 || r.y > y + h - 1 || bottom_px(r) < y) continue;
-        const long first = std::max(0L, floor_div(x - r.x, GLYPH_WIDTH));
-        const long last = std::min(cells(r) - 1, floor_div(x + w - 1 - r.x, GLYPH_WIDTH));
-        if (first > last) continue;
-        s.runs.push_back(piece(r, first, last));
-        for (long k = first; k <= last; ++k) cell_pixels(r.x + k * GLYPH_WIDTH, r.y, s.cells.emplace_back());
-    }
-    layer.saved.push_back(std::move(s));
-    if (layer.saved.size() > kSavedImages) layer.saved.erase(layer.saved.begin());
-}
-
-void restore(const void* buffer, std::size_t bytes, long x, long y) {
-    const auto at = reinterpret_cast<std::uintptr_t>(buffer);
-    const auto it = std::find_if(layer.saved.begin(), layer.saved.end(), [&](const Saved& s) { return s.buffer == at; });
-    if (it == layer.saved.end() || it->bytes.size() != bytes || std::memcmp(it->bytes.data(), buffer, bytes) != 0) return;
-    // A character comes back where its whole cell, moved with the image, shows it again:
-    // the part the image held is put back, the rest must be as it was.
-    const long dx = x - it->x, dy = y - it->y;
-    std::size_t cell = 0;
-    CellPixels now{};
-    for (const TextRun& r : it->runs) {
-        const std::size_t first_cell = cell;
-        cell += r.text.size();
-        const long ty = r.y + dy;
-        if (ty < 0 || ty + GLYPH_HEIGHT > SCREEN_HEIGHT) continue;
-        const auto shows = [&](long k) {
-            const long tx = r.x + dx + k * GLYPH_WIDTH;
-            if (tx < 0 || tx + GLYPH_WIDTH > SCREEN_WIDTH) return false;
-            cell_pixels(tx, ty, now);
-            return now == it->cells[first_cell + static_cast<std::size_t>(k)];
-        };
-        for (long k = 0; k < cells(r);) {
-            if (!shows(k)) {
-                ++k;
-                continue;
-            }
-            long end = k;
-            while (end + 1 < cells(r) && shows(end + 1)) ++end;
-            add_visible(piece(r, k, end), dx, dy);
-            k = end + 1;
-        }
-    }
-}
-
-void console_write(std::string_view text, int colour, int background) {
-    for (const char c : text) {
-        if (c == '\t') {  // spaces to the next tab stop, as the console writes it
-            console_write(std::string(static_cast<std::size_t>(8 - layer.console_col % 8), ' '), colour, background);
-            continue;
-        }
-        if (c == '\n' || c == '\r') {
-            layer.console_col = 0;
-            if (c == '\n') ++layer.console_row;
-        } else {
-            if (layer.console_col == TEXT_COLUMNS) {
-                layer.console_col = 0;
-                ++layer.console_row;
-            }
-        }
-        if (layer.console_row == TEXT_SCREEN_ROWS) {
-            std::move(layer.console.begin() + 1, layer.console.end(), layer.console.begin());
-            layer.console.back() = {};
-            layer.console_row = TEXT_SCREEN_ROWS - 1;
-        }
-        if (c == '\n' || c == '\r') continue;
-        ConsoleCell& cell = layer.console[static_cast<std::size_t>(layer.console_row)][static_cast<std::size_t>(layer.console_col)];
-        cell = ConsoleCell{c, static_cast<std::uint8_t>(colour & 15), static_cast<std::uint8_t>(background & 15), true};
-        ++layer.console_col;
-    }
-    rebuild_console_runs();
 }
 
 }  // namespace pc::text_layer

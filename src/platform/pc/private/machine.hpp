@@ -1,9 +1,11 @@
-// Inside view of the emulated PC, for the hosts and the tests: the framebuffer, the
-// palette, the devices' state, and a reset to power-on.
+// Inside view of the emulated PC, for the PC's own code, the tests and the benchmarks:
+// the framebuffer, the palette, the devices' state, and a reset to power-on. Neither the
+// hosts (everything they are shown comes through host calls) nor the system can include
+// it.
 #pragma once
 
 #ifndef VEMRA_PLATFORM_INTERNALS
-#error "the machine's inside view is private to src/platform, its hosts and the tests"
+#error "the machine's inside view is private to the PC, its tests and benchmarks"
 #endif
 
 #include <array>

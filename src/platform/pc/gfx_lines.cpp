@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "gfx_state.hpp"
-#include "text_layer.hpp"
+#include "platform/gfx_state.hpp"
+#include "platform/text_layer.hpp"
 
 namespace pc {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #ifndef VEMRA_PLATFORM_INTERNALS
-#error "the machine's inside view is private to src/platform, its hosts and the tests"
+#error "the glyph table is private to the PC"
 #endif
 
 #include <cstdint>

@@ -6,7 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/host.hpp"
+#include "platform/screen_size.hpp"
+#include "platform/text_tag.hpp"
 
 namespace pc {
 

@@ -1,7 +1,7 @@
 // The parts of the screen that changed, as a few rectangles for the host to show anew.
 #include <algorithm>
 
-#include "platform/host.hpp"
+#include "platform/damage.hpp"
 
 namespace pc {
 

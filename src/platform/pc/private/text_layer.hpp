@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/gfx.hpp"
-#include "platform/host.hpp"
+#include "platform/frame.hpp"
 
 namespace pc::text_layer {
 

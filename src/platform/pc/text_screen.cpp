@@ -7,10 +7,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "gfx_state.hpp"
+#include "platform/gfx_state.hpp"
 #include "platform/machine.hpp"
 #include "platform/pc.hpp"
-#include "text_layer.hpp"
+#include "platform/text_layer.hpp"
 
 namespace pc {
 

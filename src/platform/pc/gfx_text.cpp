@@ -4,8 +4,8 @@
 #include <bit>
 #include <cstring>
 
-#include "gfx_state.hpp"
-#include "text_layer.hpp"
+#include "platform/gfx_state.hpp"
+#include "platform/text_layer.hpp"
 #include "platform/font.hpp"
 
 namespace pc {

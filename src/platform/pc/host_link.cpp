@@ -6,7 +6,7 @@
 #include "platform/machine.hpp"
 #include "platform/pc.hpp"
 #include "platform/gfx.hpp"
-#include "text_layer.hpp"
+#include "platform/text_layer.hpp"
 
 namespace pc {
 namespace {

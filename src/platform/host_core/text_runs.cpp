@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host.hpp"
+#include "platform/text_runs.hpp"
 
 namespace pc {
 namespace {

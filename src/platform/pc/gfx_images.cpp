@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "gfx_state.hpp"
-#include "text_layer.hpp"
+#include "platform/gfx_state.hpp"
+#include "platform/text_layer.hpp"
 
 namespace pc {
 
