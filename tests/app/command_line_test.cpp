@@ -250,7 +250,8 @@ TEST(PointFileMessage, ReachesAPipeWhileTheWindowIsUp) {
     std::string line;
     ASSERT_TRUE(p.read_line(line, kPatience)) << "nothing came through the pipe: " << read_all(err_path);
     EXPECT_EQ(line, "FAILED TO OPEN DATA FILE: VEMRA.DAT");
-    const unsigned long window = x.wait_for_window(window_test::kWindowTitle, kPatience);
+    const unsigned long window =
+        x.wait_for_window(window_test::window_title("VEMRA.DAT", {"FAILED TO OPEN DATA FILE: VEMRA.DAT"}), kPatience);
     ASSERT_NE(window, 0u) << read_all(err_path);
     ASSERT_TRUE(x.send_close(window));
     EXPECT_EQ(p.wait(kPatience), std::optional<int>(0));

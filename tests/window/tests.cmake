@@ -18,6 +18,7 @@ if(TARGET vemra_window_host)
       ${CMAKE_CURRENT_LIST_DIR}/square_wave_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/frame_pixels_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/keys_test.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/window_title_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/x_session.cpp
       ${VEMRA_TESTS_DIR}/support/png_reader.cpp
     LIBS vemra_window_host_parts PNG::PNG X11::X11 X11::Xfixes
@@ -51,6 +52,7 @@ if(TARGET vemra)
     SOURCES
       ${CMAKE_CURRENT_LIST_DIR}/window_start_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/x_record.cpp
+      ${VEMRA_TESTS_DIR}/support/pty_process.cpp
       ${VEMRA_TESTS_DIR}/e2e/scenario.cpp
       ${VEMRA_TESTS_DIR}/support/unifont.cpp
       ${VEMRA_TESTS_DIR}/support/text_check.cpp

@@ -104,9 +104,10 @@ std::string compare_outside(const RgbImage& got, const RgbImage& want, const Cov
 class VemraSession {
 public:
     explicit VemraSession(const Expected& expected, bool on_terminal = false)
-        : VemraSession(expected.dir(), {}, on_terminal) {}
-    // In `dir`, with `extra` added to what every start gets.
-    VemraSession(const std::filesystem::path& dir, const EnvChanges& extra, bool on_terminal = false)
+        : VemraSession(expected.dir(), {}, kWindowTitle, on_terminal) {}
+    // In `dir`, with `extra` added to what every start gets, its window titled so.
+    VemraSession(const std::filesystem::path& dir, const EnvChanges& extra, const std::string& title = kWindowTitle,
+                 bool on_terminal = false)
         : x(kScreenW, kScreenH), dir_(dir) {
         if (!x.ok()) return;
         EnvChanges env = x.env();
@@ -120,7 +121,7 @@ public:
                 std::vector<std::string>{"/bin/sh", "-c", "cd '" + dir_.string() + "' && exec '" VEMRA_EXE "'"}, env,
                 stderr_path());
         }
-        window = x.wait_for_window(window_test::kWindowTitle, kPatience);
+        window = x.wait_for_window(title, kPatience);
         if (window != 0) x.xdotool({"windowmove", "--sync", std::to_string(window), "0", "0"});
     }
     ~VemraSession() {
@@ -376,7 +377,7 @@ TEST(HungSoundServer, TheStartWithoutAPointFileStillOpensItsWindow) {
     ASSERT_TRUE(empty.has_capture("start"));
     StuckSoundServer sound;
     ASSERT_TRUE(sound.ok());
-    VemraSession s(empty.dir, sound.env());
+    VemraSession s(empty.dir, sound.env(), window_title("VEMRA.DAT", {"FAILED TO OPEN DATA FILE: VEMRA.DAT"}));
     ASSERT_TRUE(s.ok()) << "no window: " << s.err();
     EXPECT_TRUE(sound.wait_for_client(kPatience)) << "the program never asked the sound server for its speaker";
     std::string line;

@@ -83,7 +83,7 @@ public:
         if (slow_ms > 0) argv.insert(argv.end(), {"--slow", std::to_string(slow_ms)});
         probe = std::make_unique<Process>(argv, env(), dir.file("stderr.txt"));
         if (!probe->expect_line("ready", kPatience)) return;
-        window = x.wait_for_window(window_test::kWindowTitle, kPatience);
+        window = x.wait_for_window(window_test::kProbeTitle, kPatience);
         if (!testing_support::read_png(capture_path, capture)) window = 0;
     }
     ~ProbeSession() {
@@ -124,12 +124,12 @@ public:
     // any step failed).
     std::string back_to_graphics() {
         probe->write_line("text");
-        if (!probe->expect_line("done text", kPatience) || !x.wait_until_gone(window_test::kWindowTitle, kPatience))
+        if (!probe->expect_line("done text", kPatience) || !x.wait_until_gone(window_test::kProbeTitle, kPatience))
             return "";
         const std::string again = dir.file("again.png");
         probe->write_line("graphics " + again);
         if (!probe->expect_line("done graphics " + again, kPatience)) return "";
-        window = x.wait_for_window(window_test::kWindowTitle, kPatience);
+        window = x.wait_for_window(window_test::kProbeTitle, kPatience);
         return window != 0 ? again : "";
     }
 
@@ -169,7 +169,7 @@ TEST_P(WindowAtScale, OpensAtTheLargestScaleThatFitsAndShowsTheFramebufferPixelF
     const ScaleCase c = GetParam();
     ProbeSession s(c.screen_w, c.screen_h);
     ASSERT_TRUE(s.ok()) << "the probe did not come up: " << s.probe_stderr();
-    EXPECT_EQ(s.x.windows_titled(window_test::kWindowTitle).size(), 1u);
+    EXPECT_EQ(s.x.windows_titled(window_test::kProbeTitle).size(), 1u);
     const auto g = s.x.geometry(s.window);
     ASSERT_TRUE(g);
     ASSERT_EQ(g->width, kW * c.scale);
@@ -452,6 +452,21 @@ TEST(WindowModes, TheTextScreenClosesTheWindowAndGraphicsOpensItAgain) {
     ASSERT_TRUE(s.move_to(30, 40, 30, 40));
     ASSERT_TRUE(s.x.xdotool({"click", "3"}));
     EXPECT_EQ(s.lines_until(mouse_line(0, 30, 40)), (std::vector<std::string>{mouse_line(2, 30, 40), mouse_line(0, 30, 40)}));
+}
+
+// A note on the program's input goes to standard error, and into the window's title for
+// a person with no terminal, also while the window is up.
+TEST(WindowTitle, TakesEveryNoteOnTheInput) {
+    ProbeSession s(1024, 768);
+    ASSERT_TRUE(s.ok()) << s.probe_stderr();
+    const std::string note = "vemra: VEMRA.DAT:4: 'H1, 10, 20' read as (0, 10): a field that is no number";
+    s.probe->write_line("note " + note);
+    ASSERT_TRUE(s.probe->expect_line("done note " + note, kPatience));
+    EXPECT_NE(s.x.wait_for_window(window_test::kProbeTitle + " \xE2\x80\x94 " + note, kPatience), 0u);
+    s.probe->write_line("note second");
+    ASSERT_TRUE(s.probe->expect_line("done note second", kPatience));
+    EXPECT_NE(s.x.wait_for_window(window_test::kProbeTitle + " \xE2\x80\x94 " + note + " \xE2\x80\x94 second", kPatience), 0u);
+    EXPECT_EQ(s.probe_stderr(), note + "\nsecond\n");
 }
 
 // The window may not be made smaller than one whole scale, so that the menu stays within

@@ -13,6 +13,7 @@
 //           reading neither mouse nor keys, until the line "quiet" ends the tone)
 //         bad-request (a request on the window's X connection that fails: an X error
 //           on a resource that is not the window)
+//         note TEXT (a note on the program's input, as the point file reader makes them)
 //       each answered by a line naming it once done.
 //   window_probe idle
 //       Draws the picture, polls the mouse once (which shows the first frame), prints
@@ -191,6 +192,8 @@ void run_command(const std::string& line, Commands& commands) {
         speaker_off();
     } else if (line == "bad-request") {
         if (!bad_request()) return;
+    } else if (line.rfind("note ", 0) == 0) {
+        pc::print_note(line.substr(5));
     } else if (line == "text") {
         pc::gfx_set_video_mode(pc::TEXT_MODE);
     } else if (std::sscanf(line.c_str(), "graphics %511s", path) == 1) {

@@ -302,17 +302,56 @@ bool Xvfb::xdotool(const std::vector<std::string>& args) const {
     return run(argv, env(), Seconds(20)).status == 0;
 }
 
+std::string window_title(const std::string& point_file, const std::vector<std::string>& messages) {
+    std::string title = "vemra \xE2\x80\x94 " + point_file;
+    for (const std::string& m : messages) title += " \xE2\x80\x94 " + m;
+    return title;
+}
+
+namespace {
+
+// Windows come and go while they are looked at: an error on one that has gone is no
+// failure of the test.
+int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
+// The window's _NET_WM_NAME, the title a window manager shows, as its UTF-8 bytes.
+std::optional<std::string> net_wm_name(Display* d, Window w) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom name = XInternAtom(d, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    if (XGetWindowProperty(d, w, name, 0, 4096, False, utf8, &type, &format, &n, &after, &data) != Success) return {};
+    std::optional<std::string> title;
+    if (data != nullptr && type == utf8 && format == 8) title.emplace(reinterpret_cast<const char*>(data), n);
+    if (data != nullptr) XFree(data);
+    return title;
+}
+
+void collect_titled(Display* d, Window w, const std::string& title, std::vector<unsigned long>& out) {
+    XWindowAttributes a{};
+    if (w != DefaultRootWindow(d) && XGetWindowAttributes(d, w, &a) != 0 && a.map_state == IsViewable &&
+        net_wm_name(d, w) == title)
+        out.push_back(w);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    if (XQueryTree(d, w, &root, &parent, &children, &n) == 0) return;
+    for (unsigned int i = 0; i < n; ++i) collect_titled(d, children[i], title, out);
+    if (children != nullptr) XFree(children);
+}
+
+}  // namespace
+
 std::vector<unsigned long> Xvfb::windows_titled(const std::string& title) const {
-    const RunResult r = run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, env(), Seconds(20));
+    // Through Xlib rather than xdotool, whose search does not match titles beyond ASCII.
     std::vector<unsigned long> ids;
-    std::size_t at = 0;
-    while (at < r.out.size()) {
-        const auto nl = r.out.find('\n', at);
-        const std::string line = r.out.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
-        if (!line.empty()) ids.push_back(std::strtoul(line.c_str(), nullptr, 10));
-        if (nl == std::string::npos) break;
-        at = nl + 1;
-    }
+    XConnection x(display_);
+    if (x.get() == nullptr) return ids;
+    const auto old_handler = XSetErrorHandler(ignore_x_error);
+    collect_titled(x.get(), DefaultRootWindow(x.get()), title, ids);
+    XSync(x.get(), False);
+    XSetErrorHandler(old_handler);
     return ids;
 }
 

@@ -21,8 +21,14 @@ namespace window_test {
 
 using Seconds = std::chrono::duration<double>;
 
-// The title the window host gives its window, by which the tests find it.
-inline const std::string kWindowTitle = "vemra " VEMRA_VERSION;
+// The title vemra gives its window, by which the tests find it: the point file's name
+// (as given, its last part) and the lines it wrote on the text screen, each after an em
+// dash between spaces.
+std::string window_title(const std::string& point_file, const std::vector<std::string>& messages = {});
+// vemra's on its usual point file.
+inline const std::string kWindowTitle = window_title("VEMRA.DAT");
+// The probe's, which names no point file.
+inline const std::string kProbeTitle = "vemra";
 
 // Environment changes for a child: "NAME=value" sets, a bare "NAME" unsets.
 using EnvChanges = std::vector<std::string>;

@@ -19,16 +19,18 @@ int main(int argc, char** argv) {
         const bool written = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
         return outcome.status != 0 ? outcome.status : written ? 0 : 1;
     }
+    // The name stays as given for the whole run: messages, the log and the window's
+    // title name it.
+    static const std::string point_file = outcome.point_file;
+    if (!point_file.empty()) vemra::point_file_name = point_file.c_str();
     pc::window::Options options;
     options.log_path = outcome.log_path;
+    options.point_file = vemra::point_file_name;
     std::string error;
     if (!pc::window::install(options, error)) {
         std::fprintf(stderr, "vemra: cannot open the log %s: %s\n", vemra::app::shown(outcome.log_path).c_str(),
                      error.c_str());
         return 2;
     }
-    // The name stays as given for the whole run: messages and the log name it.
-    static const std::string point_file = outcome.point_file;
-    if (!point_file.empty()) vemra::point_file_name = point_file.c_str();
     vemra::program_main();
 }

@@ -1,6 +1,7 @@
 // The link between the emulated PC and its host, and the built-in idle host.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <vector>
 
 #include "platform/machine.hpp"
@@ -105,6 +106,12 @@ void sync_display() {
 }
 
 void session_log(std::string_view line) { host().log_line(line); }
+
+void print_note(std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
+    host().note(line);
+}
 
 void act_on_quit_request() {
     if (const int status = host().quit_request(); status >= 0) exit_program(status);

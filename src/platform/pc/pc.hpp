@@ -67,6 +67,12 @@ void print_text(std::string_view text);
 // of frame. Without a line end.
 void session_log(std::string_view line);
 
+// A note on the program's input that standard output does not carry (a line of the
+// point file read as something else): written to standard error as it is, and passed to
+// the host, which shows it where a person without a terminal sees it (the window's
+// title). One line, without its line end.
+void print_note(std::string_view line);
+
 // Closes every open C stream's buffers, as the runtime's close-all does.
 void close_all_files();
 

@@ -3,6 +3,7 @@
 #include "platform/hosts/window/window_host.hpp"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -15,8 +16,8 @@
 #include "platform/text_runs.hpp"
 #include "sdl_keys.hpp"
 #include "speaker.hpp"
-#include "vemra_version.hpp"
 #include "video_drivers.hpp"
+#include "window_title.hpp"
 #include "window_view.hpp"
 #include "x_errors.hpp"
 
@@ -26,6 +27,11 @@
 
 namespace pc::window {
 namespace {
+
+bool set(const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != '\0';
+}
 
 bool sdl_button(Uint8 sdl, Button& out) {
     switch (sdl) {
@@ -73,6 +79,8 @@ public:
 
     void present(const Frame& frame) override {
         if (frame.text_changed) text_.assign(frame.text.begin(), frame.text.end());
+        // What standard output wrote, for a person with no terminal to read it on.
+        if (frame.pixels == nullptr && frame.text_changed) printed_ = text_screen_lines(frame.text);
         if (!view_.take(frame)) no_window(SDL_GetError());
     }
 
@@ -81,16 +89,38 @@ public:
             std::fprintf(stderr, "vemra: cannot write the log %s: %s\n", log_path_.c_str(), log_.error().c_str());
     }
 
+    void note(std::string_view line) override {
+        notes_.emplace_back(line);
+        view_.set_title(title().c_str());
+    }
+
     void keep_log(LogFile log, const std::string& path) {
         log_ = std::move(log);
         log_path_ = path;
     }
 
+    void name_point_file(const std::string& name) { point_file_ = name; }
+
     std::int32_t millis() override {
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(SDL_GetTicks64() - start_));
     }
 
-    void quit(int) override { shut_down(); }
+    void quit(int status) override {
+        // Ended by itself before its window came up, and what it wrote may have gone
+        // where nobody reads it (started from a launcher): said again where there is a
+        // display to say it on.
+        if (status != 0 && !window_opened_ && !window_failed_ && !printed_.empty() && isatty(STDOUT_FILENO) == 0 &&
+            (set("DISPLAY") || set("WAYLAND_DISPLAY"))) {
+            std::string text;
+            for (const std::string& line : printed_) {
+                if (!text.empty()) text += '\n';
+                text += title_text(line);
+            }
+            // (The title names the file; the text says what of it.)
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, window_title(point_file_, {}).c_str(), text.c_str(), nullptr);
+        }
+        shut_down();
+    }
 
 private:
     void play_tone(double hz) override { speaker_.tone(hz); }
@@ -110,6 +140,7 @@ private:
 
     // Says once why the window cannot be shown and asks the program to end with status 2.
     void no_window(const char* why) {
+        window_failed_ = true;
         if (!quit_requested()) std::fprintf(stderr, "%s\n", no_window_message(why).c_str());
         request_quit(2);
         close_window();
@@ -136,8 +167,15 @@ private:
             SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
             SDL_EventState(SDL_DROPTEXT, SDL_DISABLE);
         }
-        if (!view_.open("vemra " VEMRA_VERSION)) return no_window(SDL_GetError());
+        if (!view_.open(title().c_str())) return no_window(SDL_GetError());
+        window_opened_ = true;
         SDL_StartTextInput();
+    }
+
+    std::string title() const {
+        std::vector<std::string> messages = printed_;
+        messages.insert(messages.end(), notes_.begin(), notes_.end());
+        return window_title(point_file_, messages);
     }
 
     void close_window() {
@@ -243,6 +281,11 @@ private:
     std::vector<TextRun> text_;  // as last shown
     LogFile log_;
     std::string log_path_;
+    std::string point_file_;
+    std::vector<std::string> printed_;  // on the text screen, line by line
+    std::vector<std::string> notes_;
+    bool window_opened_ = false;
+    bool window_failed_ = false;
     bool video_ = false;
     bool done_ = false;
     Uint64 start_ = 0;
@@ -263,6 +306,7 @@ bool install(const Options& options, std::string& error) {
     LogFile log;
     if (!options.log_path.empty() && !log.open(options.log_path, error)) return false;
     the_host().keep_log(std::move(log), options.log_path);
+    the_host().name_point_file(options.point_file);
     set_host(&the_host());
     return true;
 }

@@ -31,6 +31,7 @@ public:
     // cannot be made.
     bool open(const char* title);
     void close();
+    void set_title(const char* title);
     bool is_open() const { return window_ != nullptr; }
     // Whether an event belongs to this window.
     bool owns(const SDL_WindowEvent& e) const { return window_ != nullptr && e.windowID == SDL_GetWindowID(window_); }
