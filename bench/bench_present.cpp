@@ -14,7 +14,7 @@ namespace {
 
 void convert(benchmark::State& state, const pc::ScreenRect& area) {
     bench::set_up();
-    bench::full_redraw();
+    vemra::full_redraw(vemra::points);
     const pc::Frame frame = pc::current_frame();
     const int scale = static_cast<int>(state.range(0));
     const int w = pc::SCREEN_WIDTH * scale, h = pc::SCREEN_HEIGHT * scale;

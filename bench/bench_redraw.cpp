@@ -10,7 +10,7 @@ namespace {
 void BM_FullRedraw50Points(benchmark::State& state) {
     bench::set_up();
     for (auto _ : state) {
-        bench::full_redraw();
+        vemra::full_redraw(vemra::points);
         benchmark::DoNotOptimize(pc::screen().pixels.data());
         benchmark::ClobberMemory();
     }

@@ -1,5 +1,5 @@
 // The table the benchmarks draw: fifty holes of a flange (three bolt circles and a few
-// odd ones), on a machine with no host, and the command loop's full redraw of it.
+// odd ones), on a machine with no host, for the command loop's full redraw.
 #pragma once
 
 #include <cmath>
@@ -14,9 +14,8 @@
 namespace bench {
 
 inline void load_flange() {
+    vemra::set_angle_factors();
     const double pi = std::acos(-1.0);
-    vemra::deg_per_rad = 180.0 / pi;
-    vemra::rad_per_deg = pi / 180.0;
     for (int i = 0; i < vemra::MAX_POINTS; ++i) {
         const double radius = i < 24 ? 62.5 : i < 40 ? 41.25 : i < 48 ? 20.0 : 7.5;
         const int on_circle = i < 24 ? 24 : i < 40 ? 16 : i < 48 ? 8 : 2;
@@ -26,14 +25,6 @@ inline void load_flange() {
     vemra::point_count = vemra::plot_count = vemra::MAX_POINTS;
     vemra::last_label_colour = 2;
     vemra::copy_points(vemra::raw_points, vemra::points);
-}
-
-// Hide the cursor, draw the plot and the table, show the cursor, show the menu panel.
-inline void full_redraw() {
-    vemra::mouse_call(pc::MOUSE_HIDE, 0, 0, 0);
-    vemra::redraw_plot(vemra::points);
-    vemra::mouse_call(pc::MOUSE_SHOW, 0, 0, 0);
-    vemra::show_menu();
 }
 
 inline void set_up() {

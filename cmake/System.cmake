@@ -9,11 +9,11 @@
 # sees of its machine: vemra_pc_api). A header named alone shows that one header of its
 # folder.
 
-# The one header of control the screen and the interaction use: the error tone.
-set(VEMRA_SYSTEM_TONE control/tone.hpp)
-
-# The folders that see no other folder of the program: what geometry may use, they may use.
-set(VEMRA_LOWER_FOLDERS geometry)
+# The folders that see no other folder of the program and nothing of the PC: what geometry
+# may use, they may use (the fits are their own library, beside geometry).
+# (The error tone, src/tone, sees none either, but calls the PC's speaker; src/exact,
+# whole-number arithmetic, is a library below the system and the PC alike.)
+set(VEMRA_LOWER_FOLDERS geometry fitting)
 
 function(vemra_system_folder folder)
   cmake_parse_arguments(F "PC" "" "SEES" ${ARGN})

@@ -9,13 +9,11 @@
 #include <string_view>
 
 #include "control/decimal.hpp"
-#include "control/tone.hpp"
+#include "tone/tone.hpp"
 #include "geometry/points.hpp"
 #include "platform/pc.hpp"
 
 namespace vemra {
-
-const char* point_file_name = POINT_FILE_NAME;
 
 namespace {
 
@@ -180,11 +178,11 @@ double string_to_double(const char* text) {
     return negative ? -value : value;
 }
 
-void read_point_file() {
-    std::FILE* file = pc::open_for_reading(point_file_name);
+void read_point_file(const char* file_name) {
+    std::FILE* file = pc::open_for_reading(file_name);
     if (file == nullptr) {
         // Written as it is, whatever it holds: the name is no format.
-        pc::print_text(std::string("FAILED TO OPEN DATA FILE: ") + point_file_name + "\n");
+        pc::print_text(std::string("FAILED TO OPEN DATA FILE: ") + file_name + "\n");
         beep(ERROR_TONE_HZ, ERROR_TONE_MS);
         return;
     }

@@ -5,11 +5,10 @@
 namespace vemra {
 
 inline constexpr const char* POINT_FILE_NAME = "VEMRA.DAT";
-// The file read, and named in the messages: POINT_FILE_NAME unless the command line
-// names another.
-extern const char* point_file_name;
 
-void read_point_file();
+// Reads file_name (POINT_FILE_NAME unless the command line names another), and names it
+// in its messages.
+void read_point_file(const char* file_name = POINT_FILE_NAME);
 void trim_line(char* line);
 
 // The plain decimal string-to-double conversion of the original runtime: white space,

@@ -1,9 +1,7 @@
 #include "control/program.hpp"
 
-#include <cmath>
-
 #include "control/point_file.hpp"
-#include "control/tone.hpp"
+#include "tone/tone.hpp"
 #include "geometry/points.hpp"
 #include "interaction/commands.hpp"
 #include "interaction/menu.hpp"
@@ -21,13 +19,6 @@ namespace {
 [[noreturn]] void end_program() {
     set_text_mode();
     pc::exit_program(0);
-}
-
-void full_redraw() {
-    mouse_call(MOUSE_HIDE, 0, 0, 0);
-    redraw_plot(points);
-    mouse_call(MOUSE_SHOW, 0, 0, 0);
-    show_menu();
 }
 
 // A left click: true when the screen must be drawn again afterwards.
@@ -66,21 +57,19 @@ bool left_click() {
 
 }  // namespace
 
-void program_main() {
+void program_main(const char* point_file) {
     set_text_mode();
-    const double pi = std::acos(-1.0);
-    deg_per_rad = 180.0 / pi;
-    rad_per_deg = pi / 180.0;
-    read_point_file();
+    set_angle_factors();
+    read_point_file(point_file);
     plot_count = point_count;
     last_label_colour = 2;
     copy_points(raw_points, points);
-    log_points_read(point_file_name);
+    log_points_read(point_file, points);
     init_display();
 
     bool redraw = true;
     for (;;) {
-        if (redraw) full_redraw();
+        if (redraw) full_redraw(points);
         wait_click();
         switch (mouse_click.buttons) {
         case LEFT_BUTTON:

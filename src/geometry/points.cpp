@@ -42,17 +42,47 @@ bool overflowed(double difference, double a, double b) {
     return std::isinf(difference) && std::isfinite(a) && std::isfinite(b);
 }
 
-// (a - b) / 2, which is finite for any two finite numbers.
-double half_difference(double a, double b) { return a * 0.5 - b * 0.5; }
+// (a - b) / 2, which is finite for any two finite numbers; 0 for the same infinity twice.
+double half_difference(double a, double b) { return a == b ? 0.0 : a * 0.5 - b * 0.5; }
+
+// A row that went past the largest double holds an infinity, and IEEE arithmetic turns
+// an infinity into NaN where it meets a zero or the opposite infinity. No row worked out
+// from finite points may hold a NaN, so those three cases are answered here; every other
+// result, and every result of finite numbers, is the plain one, bit for bit.
+
+// a - b; 0 for the same infinity twice (a row at infinity taken from itself).
+double difference(double a, double b) {
+    const double d = a - b;
+    return std::isnan(d) && a == b ? 0.0 : d;
+}
+
+// a * b; 0 for a zero times an infinity: a coefficient of 0 takes nothing of the row.
+double product(double a, double b) {
+    const double p = a * b;
+    return std::isnan(p) && (a == 0.0 || b == 0.0) ? 0.0 : p;
+}
+
+// a + b; 0 for two opposite infinities, whose sum no number can tell (a row at infinity
+// turned onto the axis it lies along).
+double sum(double a, double b) {
+    const double s = a + b;
+    return std::isnan(s) && std::isinf(a) && std::isinf(b) ? 0.0 : s;
+}
 
 struct Turn {
     double cos_a, sin_a;
     explicit Turn(double angle) : cos_a(std::cos(angle * rad_per_deg)), sin_a(std::sin(angle * rad_per_deg)) {}
-    double x(double px, double py) const { return cos_a * px + sin_a * py; }
-    double y(double px, double py) const { return -sin_a * px + cos_a * py; }
+    double x(double px, double py) const { return sum(product(cos_a, px), product(sin_a, py)); }
+    double y(double px, double py) const { return sum(product(-sin_a, px), product(cos_a, py)); }
 };
 
 }  // namespace
+
+void set_angle_factors() {
+    const double pi = std::acos(-1.0);
+    deg_per_rad = 180.0 / pi;
+    rad_per_deg = pi / 180.0;
+}
 
 void copy_points(PointTable src, PointTable dst) {
     const std::size_t n = rows_in(std::min(src.size(), dst.size()));
@@ -62,8 +92,8 @@ void copy_points(PointTable src, PointTable dst) {
 void translate_points(PointTable src, double dx, double dy, PointTable dst) {
     const std::size_t n = rows_in(std::min(src.size(), dst.size()));
     for (std::size_t i = 0; i < n; ++i) {
-        dst[i].x = src[i].x - dx;
-        dst[i].y = src[i].y - dy;
+        dst[i].x = difference(src[i].x, dx);
+        dst[i].y = difference(src[i].y, dy);
     }
 }
 
@@ -95,8 +125,8 @@ void rotate_points(PointTable table, double angle) {
 
 void align_points(PointTable src, double ox, double oy, double ax, double ay, PointTable dst) {
     translate_points(src, ox, oy, scratch_points);
-    double ddy = ay - oy;
-    double ddx = ax - ox;
+    double ddy = difference(ay, oy);
+    double ddx = difference(ax, ox);
     // The same direction from the halves where a difference is past the largest double.
     if (overflowed(ddy, ay, oy) || overflowed(ddx, ax, ox)) {
         ddy = half_difference(ay, oy);
@@ -106,9 +136,9 @@ void align_points(PointTable src, double ox, double oy, double ax, double ay, Po
     if (ddy != 0.0 || ddx != 0.0) theta = std::atan2(ddy, ddx) * deg_per_rad;
     rotate_points(scratch_points, theta);
     // A row whose translation went past the largest double holds an infinity, which the
-    // turn makes NaN (inf * 0 for a turn by 0, inf - inf for others). Turned from the
-    // halves of its differences instead, it is infinite only where it really lies past
-    // the largest double; a turn by 0 then only translates.
+    // turn carries into both coordinates (even a sine of 1e-16 keeps it infinite). Turned
+    // from the halves of its differences instead, it is infinite only where it really
+    // lies past the largest double; a turn by 0 then only translates.
     const Turn turn(theta);
     const std::size_t n = rows_in(std::min(src.size(), scratch_points.size()));
     for (std::size_t i = 0; i < n; ++i) {
@@ -122,6 +152,8 @@ void align_points(PointTable src, double ox, double oy, double ax, double ay, Po
     copy_points(scratch_points, dst);
 }
 
-double point_distance(double x1, double y1, double x2, double y2) { return length_of(x2 - x1, y2 - y1); }
+double point_distance(double x1, double y1, double x2, double y2) {
+    return length_of(difference(x2, x1), difference(y2, y1));
+}
 
 }  // namespace vemra

@@ -30,6 +30,10 @@ extern std::int16_t plot_count;   // rows the redraw draws
 extern double deg_per_rad;
 extern double rad_per_deg;
 
+// deg_per_rad = 180 / pi and rad_per_deg = pi / 180, with pi the arc cosine of -1: the
+// factors every angle in degrees goes through, set once at start-up.
+void set_angle_factors();
+
 // Every operation works on rows 0 .. point_count - 1 (never past a table's end).
 void copy_points(PointTable src, PointTable dst);
 void translate_points(PointTable src, double dx, double dy, PointTable dst);

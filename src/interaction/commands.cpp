@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "control/tone.hpp"
+#include "tone/tone.hpp"
 #include "geometry/circle.hpp"
 #include "interaction/menu.hpp"
 #include "interaction/mouse.hpp"
@@ -44,7 +44,16 @@ void press_a_key() {
     pc::read_key();
 }
 
-bool same_pick(const double (&x)[3], const double (&y)[3], int i, int j) { return x[i] == x[j] && y[i] == y[j]; }
+// The prompt, then the pick it asks for. A pick that finds no point writes nothing: the
+// place starts from 0 rather than from garbage.
+Pick prompted_pick(PointTable table, const char* text) {
+    prompt(text);
+    double x = 0.0, y = 0.0;
+    pick_point(table, x, y);
+    return last_pick(x, y);
+}
+
+bool same_place(const Pick& a, const Pick& b) { return a.x == b.x && a.y == b.y; }
 
 // The largest finite magnitude of the coordinates as read: every pick in any frame is
 // worked out from them and carries their rounding.
@@ -58,10 +67,13 @@ double magnitude_as_read() {
 }
 
 // Why three picks give no circle, or nullptr when they give one.
-const char* no_circle_reason(const double (&x)[3], const double (&y)[3]) {
-    if (same_pick(x, y, 0, 1) || same_pick(x, y, 1, 2) || same_pick(x, y, 0, 2))
+const char* no_circle_reason(const Pick (&p)[3]) {
+    if (same_place(p[0], p[1]) || same_place(p[1], p[2]) || same_place(p[0], p[2]))
         return "No circle: a point was picked twice";
-    if (on_one_line(x[0], y[0], x[1], y[1], x[2], y[2], magnitude_as_read()))
+    // A row past the largest double has no place a circle could pass through.
+    for (const Pick& pick : p)
+        if (!std::isfinite(pick.x) || !std::isfinite(pick.y)) return "No circle: a point lies at infinity";
+    if (on_one_line(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, magnitude_as_read()))
         return "No circle: the three points lie on one line";
     return nullptr;
 }
@@ -69,36 +81,22 @@ const char* no_circle_reason(const double (&x)[3], const double (&y)[3]) {
 }  // namespace
 
 void reference_command(PointTable table) {
-    // A pick that finds no point writes nothing: start from 0 rather than from garbage.
-    double x = 0.0, y = 0.0;
-    prompt("Select reference point by clicking on it");
-    pick_point(table, x, y);
-    const Pick origin = last_pick(x, y);
-    translate_points(table, x, y, points);
-    log_reference(origin);
+    const Pick origin = prompted_pick(table, "Select reference point by clicking on it");
+    translate_points(table, origin.x, origin.y, points);
+    log_reference(origin, points);
 }
 
 void align_command(PointTable table) {
-    double ox = 0.0, oy = 0.0, ax = 0.0, ay = 0.0;
-    prompt("Select origin point by clicking on it");
-    pick_point(table, ox, oy);
-    const Pick origin = last_pick(ox, oy);
-    prompt("Select alignment point by clicking on it");
-    pick_point(table, ax, ay);
-    const Pick alignment = last_pick(ax, ay);
-    align_points(table, ox, oy, ax, ay, points);
-    log_align(origin, alignment);
+    const Pick origin = prompted_pick(table, "Select origin point by clicking on it");
+    const Pick alignment = prompted_pick(table, "Select alignment point by clicking on it");
+    align_points(table, origin.x, origin.y, alignment.x, alignment.y, points);
+    log_align(origin, alignment, points);
 }
 
 void distance_command(PointTable table) {
-    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
-    prompt("Select first point by clicking on it");
-    pick_point(table, x1, y1);
-    const Pick first = last_pick(x1, y1);
-    prompt("Select second point by clicking on it");
-    pick_point(table, x2, y2);
-    const Pick second = last_pick(x2, y2);
-    const double d = point_distance(x1, y1, x2, y2);
+    const Pick first = prompted_pick(table, "Select first point by clicking on it");
+    const Pick second = prompted_pick(table, "Select second point by clicking on it");
+    const double d = point_distance(first.x, first.y, second.x, second.y);
     format_text("Distance = %8.3lf", d);
     result_line(1);
     log_distance(d, first, second);
@@ -106,7 +104,6 @@ void distance_command(PointTable table) {
 }
 
 void pitch_circle_command(PointTable table) {
-    double x[3] = {0.0, 0.0, 0.0}, y[3] = {0.0, 0.0, 0.0};
     static constexpr const char* kPrompts[3] = {
         "Select first of three points by clicking on it",
         "Select second of three points by clicking on it",
@@ -115,14 +112,11 @@ void pitch_circle_command(PointTable table) {
     };
     static_assert(std::string_view(kPrompts[2]).size() == std::string_view(kPrompts[1]).size());
     Pick picks[3];
-    for (int i = 0; i < 3; ++i) {
-        prompt(kPrompts[i]);
-        pick_point(table, x[i], y[i]);
-        picks[i] = last_pick(x[i], y[i]);
-    }
-    circle_through_points(x[0], y[0], x[1], y[1], x[2], y[2], circle_centre_x, circle_centre_y, circle_radius);
+    for (int i = 0; i < 3; ++i) picks[i] = prompted_pick(table, kPrompts[i]);
+    circle_through_points(picks[0].x, picks[0].y, picks[1].x, picks[1].y, picks[2].x, picks[2].y, circle_centre_x,
+                          circle_centre_y, circle_radius);
     // Picks that make no circle get no centre: the tone and a line that says why.
-    if (const char* reason = no_circle_reason(x, y)) {
+    if (const char* reason = no_circle_reason(picks)) {
         beep(ERROR_TONE_HZ, ERROR_TONE_MS);
         format_text("%s", reason);
         result_line(1);
@@ -140,10 +134,7 @@ void pitch_circle_command(PointTable table) {
     point_count = static_cast<std::int16_t>(point_count + 1);
     polar_points(scratch_points);
 
-    mouse_call(MOUSE_HIDE, 0, 0, 0);
-    redraw_plot(scratch_points);
-    mouse_call(MOUSE_SHOW, 0, 0, 0);
-    show_menu();
+    full_redraw(scratch_points);
     // A centre that is no finite number (picks at infinity) has no place to mark.
     if (std::isfinite(circle_centre_x) && std::isfinite(circle_centre_y))
         draw_marker(to_single(to_plot_x(circle_centre_x)), to_single(to_plot_y(circle_centre_y)), 0.008f,
@@ -156,7 +147,7 @@ void pitch_circle_command(PointTable table) {
     result_line(1);
     format_text("Circle radius = %8.3lf", circle_radius);
     result_line(2);
-    log_circle(picks);
+    log_circle(circle_centre_x, circle_centre_y, circle_radius, picks);
     press_a_key();
 }
 

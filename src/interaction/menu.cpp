@@ -4,6 +4,7 @@
 #include "interaction/pick.hpp"
 #include "screen/display.hpp"
 #include "screen/draw.hpp"
+#include "screen/plot.hpp"
 #include "platform/gfx.hpp"
 
 namespace vemra {
@@ -49,6 +50,13 @@ void hide_menu() {
     mouse_call(MOUSE_MOVE, 0, menu_cursor.x, menu_cursor.y);
     mouse_call(MOUSE_SHOW, 0, 0, 0);
     menu_shown = 0;
+}
+
+void full_redraw(PointTable table) {
+    mouse_call(MOUSE_HIDE, 0, 0, 0);
+    redraw_plot(table);
+    mouse_call(MOUSE_SHOW, 0, 0, 0);
+    show_menu();
 }
 
 }  // namespace vemra

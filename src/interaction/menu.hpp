@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "geometry/points.hpp"
 #include "interaction/mouse.hpp"
 
 namespace vemra {
@@ -31,6 +32,10 @@ extern MenuCursor menu_cursor;  // where the cursor stood when the panel was las
 
 void show_menu();
 void hide_menu();
+
+// The whole screen drawn again from table: the cursor hidden while the plot and the table
+// are drawn, then the panel shown over them.
+void full_redraw(PointTable table);
 
 // Whether a click was released on the panel while it is shown.
 bool on_menu_panel(const MouseClick& click);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "control/tone.hpp"
+#include "tone/tone.hpp"
 #include "interaction/mouse.hpp"
 #include "screen/plot.hpp"
 
@@ -44,5 +44,7 @@ void pick_point(PointTable table, double& x_out, double& y_out) {
         y_out = from_plot_y(mouse_click.world_y);
     }
 }
+
+Pick last_pick(double x, double y) { return Pick{pick_row, x, y}; }
 
 }  // namespace vemra

@@ -1,9 +1,9 @@
 #include "interaction/session_log.hpp"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
-#include "interaction/commands.hpp"
-#include "interaction/pick.hpp"
 #include "platform/pc.hpp"
 #include "screen/text_format.hpp"
 
@@ -35,12 +35,16 @@ std::string picks_text(std::span<const Pick> picks) {
 }
 
 // The table as the screen shows it after the next redraw: a header, then one line a
-// point, the cells separated by tabs.
-void log_table() {
-    polar_points(points);  // the redraw's own step, ahead of it: the same r and ang
+// point, the cells separated by tabs. Its r and ang are worked out on a copy, as the
+// redraw will work them out: the table itself stays as it was handed in.
+void log_table(PointTable table) {
+    std::array<PointRec, MAX_POINTS> shown{};
+    const std::size_t rows = std::min(table.size(), shown.size());
+    std::copy_n(table.begin(), rows, shown.begin());
+    polar_points(shown);
     pc::session_log("\tx\ty\tr\tang");
-    for (std::int16_t i = 0; i < point_count && i < MAX_POINTS; ++i) {
-        const PointRec& p = points[static_cast<std::size_t>(i)];
+    for (std::int16_t i = 0; i < point_count && static_cast<std::size_t>(i) < rows; ++i) {
+        const PointRec& p = shown[static_cast<std::size_t>(i)];
         pc::session_log(std::to_string(i + 1) + "\t" + number(p.x, 3) + "\t" + number(p.y, 3) + "\t" + number(p.r, 3) +
                         "\t" + number(p.ang, 4));
     }
@@ -48,9 +52,7 @@ void log_table() {
 
 }  // namespace
 
-Pick last_pick(double x, double y) { return Pick{pick_row, x, y}; }
-
-void log_points_read(const char* file_name) {
+void log_points_read(const char* file_name, PointTable table) {
     std::string line = "Read " + std::to_string(point_count) + (point_count == 1 ? " point" : " points") + " from ";
     // One line, whatever the name holds.
     for (const char* c = file_name; c != nullptr && *c != '\0'; ++c) {
@@ -58,7 +60,7 @@ void log_points_read(const char* file_name) {
         line += (u < 32 || u == 127) ? '?' : *c;
     }
     pc::session_log(line);
-    log_table();
+    log_table(table);
 }
 
 void log_distance(double distance, const Pick& first, const Pick& second) {
@@ -66,24 +68,24 @@ void log_distance(double distance, const Pick& first, const Pick& second) {
     pc::session_log("Distance = " + number(distance, 3) + " between " + picks_text(picks));
 }
 
-void log_circle(std::span<const Pick> picks) {
-    pc::session_log("Circle center at " + place(circle_centre_x, circle_centre_y) + ", radius = " +
-                    number(circle_radius, 3) + ", through " + picks_text(picks));
+void log_circle(double centre_x, double centre_y, double radius, std::span<const Pick> picks) {
+    pc::session_log("Circle center at " + place(centre_x, centre_y) + ", radius = " + number(radius, 3) +
+                    ", through " + picks_text(picks));
 }
 
 void log_no_circle(const char* reason, std::span<const Pick> picks) {
     pc::session_log(std::string(reason) + " (picked " + picks_text(picks) + ")");
 }
 
-void log_reference(const Pick& origin) {
+void log_reference(const Pick& origin, PointTable table) {
     pc::session_log("Reference on " + picks_text(std::span<const Pick>(&origin, 1)));
-    log_table();
+    log_table(table);
 }
 
-void log_align(const Pick& origin, const Pick& alignment) {
+void log_align(const Pick& origin, const Pick& alignment, PointTable table) {
     const Pick picks[2] = {origin, alignment};
     pc::session_log("Align on " + picks_text(picks));
-    log_table();
+    log_table(table);
 }
 
 }  // namespace vemra

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstring>
+#include <span>
+#include <string_view>
 
 #include "screen/draw.hpp"
+#include "screen/text_format.hpp"
 #include "platform/gfx.hpp"
 
 namespace vemra {
@@ -58,6 +63,28 @@ double unscaled_offset(double offset, double scale, double low) {
     return v;
 }
 
+// Where a coordinate past the largest double is plotted: halfway across the margin
+// between the inner box and the plot frame, on its side, so that it stands apart from
+// every finite row (the box's own edges included) and a click there picks it.
+double beyond(double v, double inner_low, double inner_high, double frame_low, double frame_high) {
+    return v > 0 ? (inner_high + frame_high) * 0.5 : (inner_low + frame_low) * 0.5;
+}
+
+// A cell as its format writes it, whole, into out; text_buf gets the line the screen
+// shows of it, cut as format_text cuts every line. A number near the double's limits is
+// longer than a line, and the whole of it goes beside the drawing, for the clipboard.
+__attribute__((format(printf, 2, 3))) std::string_view format_cell(std::span<char> out, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    format_line(out.data(), out.size(), format, args);
+    va_end(args);
+    const std::string_view whole(out.data());
+    const std::size_t shown = std::min(whole.size(), text_buf.size() - 1);
+    std::memcpy(text_buf.data(), whole.data(), shown);
+    text_buf[shown] = '\0';
+    return whole;
+}
+
 std::int16_t rows_of(PointTable table, std::int16_t count) {
     return static_cast<std::int16_t>(std::clamp<long>(count, 0, static_cast<long>(table.size())));
 }
@@ -109,6 +136,8 @@ void draw_plot(PointTable table, std::int16_t count) {
         const double X = to_plot_x(p.x);
         const double Y = to_plot_y(p.y);
         draw_marker(to_single(X), to_single(Y), 0.005f, colour);
+        pc::gfx_mark_plotted(static_cast<std::int16_t>(i + 1), static_cast<double>(to_single(X)),
+                             static_cast<double>(to_single(Y)));
         format_text("%2d", i + 1);
         pc::gfx_set_text_tag({pc::TextRole::PointNumber, i + 1, 0});
         draw_label(text_buf.data(), X - 0.01 * w, Y - 0.05 * h, colour, 1, 1);
@@ -125,26 +154,39 @@ void draw_table_row(PointTable table, std::int16_t i, double x0, double y0, std:
     draw_label(text_buf.data(), x0, y0, number_colour, 0, 0);
     const double values[4] = {p.x, p.y, p.r, p.ang};
     for (std::size_t c = 0; c < kColumns.size(); ++c) {
-        format_text(c < 3 ? "%8.3lf" : "%9.4lf", values[c]);
-        pc::gfx_set_text_tag({pc::TextRole::TableCell, i + 1, pc::X_COLUMN + static_cast<int>(c)});
+        char whole[FIXED_MAX_CHARS + 1];
+        const std::string_view cell = format_cell(whole, c < 3 ? "%8.3lf" : "%9.4lf", values[c]);
+        pc::gfx_set_text_tag({pc::TextRole::TableCell, i + 1, pc::X_COLUMN + static_cast<int>(c)}, cell);
         draw_label(text_buf.data(), x0 + kColumns[c].cell_offset, y0, column_colours[c], 0, 0);
     }
 }
 
+// The box is made of the finite coordinates: one infinity would leave every row's place
+// infinite or NaN. Rows past the largest double are plotted beyond the box instead.
 void update_data_box(PointTable table, std::int16_t count) {
     data_box = DataBox{};
     const std::int16_t rows = rows_of(table, count);
     for (std::int16_t i = 0; i < rows; ++i) {
         const PointRec& p = table[static_cast<std::size_t>(i)];
-        if (p.x > data_box.max_x) data_box.max_x = p.x;
-        if (p.x < data_box.min_x) data_box.min_x = p.x;
-        if (p.y > data_box.max_y) data_box.max_y = p.y;
-        if (p.y < data_box.min_y) data_box.min_y = p.y;
+        if (std::isfinite(p.x)) {
+            if (p.x > data_box.max_x) data_box.max_x = p.x;
+            if (p.x < data_box.min_x) data_box.min_x = p.x;
+        }
+        if (std::isfinite(p.y)) {
+            if (p.y > data_box.max_y) data_box.max_y = p.y;
+            if (p.y < data_box.min_y) data_box.min_y = p.y;
+        }
     }
 }
 
-double to_plot_x(double x) { return scaled_offset(x, data_box.min_x, x_scale) + inner_box.left; }
-double to_plot_y(double y) { return scaled_offset(y, data_box.min_y, y_scale) + inner_box.bottom; }
+double to_plot_x(double x) {
+    if (std::isinf(x)) return beyond(x, inner_box.left, inner_box.right, plot_frame.left, plot_frame.right);
+    return scaled_offset(x, data_box.min_x, x_scale) + inner_box.left;
+}
+double to_plot_y(double y) {
+    if (std::isinf(y)) return beyond(y, inner_box.bottom, inner_box.top, plot_frame.bottom, plot_frame.top);
+    return scaled_offset(y, data_box.min_y, y_scale) + inner_box.bottom;
+}
 double from_plot_x(double X) { return unscaled_offset(X - inner_box.left, x_scale, data_box.min_x); }
 double from_plot_y(double Y) { return unscaled_offset(Y - inner_box.bottom, y_scale, data_box.min_y); }
 

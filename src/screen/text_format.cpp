@@ -7,98 +7,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "exact/big_uint.hpp"
+
 namespace vemra {
 namespace {
 
-// An unsigned integer in 32-bit limbs, least significant first, with room for the
-// largest double (below 2^1024) times 10^FIXED_MAX_PRECISION (below 2^67).
-class FixedBig {
-public:
-    explicit FixedBig(std::uint64_t v) {
-        limb_[0] = static_cast<std::uint32_t>(v);
-        limb_[1] = static_cast<std::uint32_t>(v >> 32);
-        size_ = 2;
-        trim();
-    }
-
-    void multiply(std::uint32_t k) {
-        std::uint64_t carry = 0;
-        for (std::size_t i = 0; i < size_; ++i) {
-            const std::uint64_t t = std::uint64_t{limb_[i]} * k + carry;
-            limb_[i] = static_cast<std::uint32_t>(t);
-            carry = t >> 32;
-        }
-        if (carry != 0) limb_[size_++] = static_cast<std::uint32_t>(carry);
-    }
-
-    void shift_left(unsigned bits) {
-        const std::size_t words = bits / 32;
-        const unsigned rest = bits % 32;
-        limb_[size_] = 0;
-        for (std::size_t i = size_ + 1; i-- > 0;) {
-            const std::uint32_t low = i > 0 && rest != 0 ? limb_[i - 1] >> (32 - rest) : 0u;
-            limb_[i + words] = (rest == 0 ? limb_[i] : limb_[i] << rest) | low;
-        }
-        std::fill(limb_.begin(), limb_.begin() + static_cast<std::ptrdiff_t>(words), 0u);
-        size_ += words + 1;
-        trim();
-    }
-
-    // Divides by 2^bits and rounds to nearest, ties to even.
-    void shift_right_rounded(unsigned bits) {
-        const bool half = bit(bits - 1);
-        bool below = false;  // any bit under the half
-        const std::size_t half_word = (bits - 1) / 32;
-        for (std::size_t i = 0; i < std::min(half_word, size_) && !below; ++i) below = limb_[i] != 0;
-        if (half_word < size_) below = below || (limb_[half_word] & ((1u << ((bits - 1) % 32)) - 1u)) != 0;
-        const std::size_t words = bits / 32;
-        const unsigned rest = bits % 32;
-        if (words >= size_) {
-            size_ = 0;
-        } else {
-            for (std::size_t i = 0; i + words < size_; ++i) {
-                const std::uint32_t high = i + words + 1 < size_ && rest != 0 ? limb_[i + words + 1] << (32 - rest) : 0u;
-                limb_[i] = (limb_[i + words] >> rest) | high;
-            }
-            size_ -= words;
-            trim();
-        }
-        if (half && (below || bit(0))) add_one();
-    }
-
-    // Divides by d and returns the remainder.
-    std::uint32_t divide(std::uint32_t d) {
-        std::uint64_t rem = 0;
-        for (std::size_t i = size_; i-- > 0;) {
-            const std::uint64_t cur = (rem << 32) | limb_[i];
-            limb_[i] = static_cast<std::uint32_t>(cur / d);
-            rem = cur % d;
-        }
-        trim();
-        return static_cast<std::uint32_t>(rem);
-    }
-
-    bool is_zero() const { return size_ == 0; }
-
-private:
-    bool bit(unsigned b) const {
-        const std::size_t word = b / 32;
-        return word < size_ && ((limb_[word] >> (b % 32)) & 1u) != 0;
-    }
-
-    void add_one() {
-        std::size_t i = 0;
-        while (i < size_ && ++limb_[i] == 0) ++i;
-        if (i == size_) limb_[size_++] = 1;
-    }
-
-    void trim() {
-        while (size_ > 0 && limb_[size_ - 1] == 0) --size_;
-    }
-
-    std::array<std::uint32_t, 37> limb_{};
-    std::size_t size_ = 0;
-};
+// The largest double (below 2^1024) times 10^FIXED_MAX_PRECISION (below 2^67) fits.
+static_assert(exact::BigUint::LIMBS * 32 >= 1024 + 67);
 
 std::size_t copy_chars(char* out, const char* text) {
     const std::size_t n = std::strlen(text);
@@ -154,12 +69,12 @@ std::size_t fixed_chars_exact(char* out, double v, int precision) {
     const std::uint64_t m = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
     const int e = (biased == 0 ? 1 : biased) - 1075;
 
-    FixedBig n(m);
-    for (int i = 0; i < precision; ++i) n.multiply(10);
+    exact::BigUint n(m);
+    n.mul_pow10(precision);
     if (e >= 0) {
-        n.shift_left(static_cast<unsigned>(e));
+        n.shift_left(e);
     } else {
-        n.shift_right_rounded(static_cast<unsigned>(-e));
+        n.shift_right_rounded(-e);
     }
 
     // Digits from the least significant, at least one before the point.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,7 @@ struct Case {
     const char* name;
     std::vector<std::string_view> args;
     Answer answer;
-    std::string point_file;  // for a run: the file it reads ("" VEMRA.DAT)
+    const char* point_file;  // for a run: the file it reads (nullptr: none named, VEMRA.DAT)
     std::string log;         // for a run: the log it keeps ("" none)
     std::string err;         // for a usage error: its first line, exactly
 };
@@ -38,7 +39,11 @@ TEST_P(Arguments, AnswerAndStandardError) {
         EXPECT_TRUE(o.run);
         EXPECT_EQ(o.out, "");
         EXPECT_EQ(o.err, "");
-        EXPECT_EQ(o.point_file, c.point_file);
+        if (c.point_file == nullptr) {
+            EXPECT_FALSE(o.point_file.has_value()) << *o.point_file;
+        } else {
+            EXPECT_EQ(o.point_file, std::optional<std::string>(c.point_file));
+        }
         EXPECT_EQ(o.log_path, c.log);
         break;
     case Answer::Help:
@@ -64,16 +69,19 @@ TEST_P(Arguments, AnswerAndStandardError) {
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, Arguments,
-    ::testing::Values(Case{"None", {}, Answer::Runs, "", "", ""},
+    ::testing::Values(Case{"None", {}, Answer::Runs, nullptr, "", ""},
                       Case{"AFile", {"other.dat"}, Answer::Runs, "other.dat", "", ""},
-                      Case{"Log", {"--log", "session.log"}, Answer::Runs, "", "session.log", ""},
+                      Case{"Log", {"--log", "session.log"}, Answer::Runs, nullptr, "session.log", ""},
+                      // An empty name is a file that cannot be opened, not VEMRA.DAT.
+                      Case{"AnEmptyFileName", {""}, Answer::Runs, "", "", ""},
+                      Case{"AnEmptyFileNameAfterTheLog", {"--log", "s.log", ""}, Answer::Runs, "", "s.log", ""},
                       Case{"LogAndAFile", {"--log", "s.log", "other.dat"}, Answer::Runs, "other.dat", "s.log", ""},
                       Case{"AFileThenTheLog", {"other.dat", "--log=s.log"}, Answer::Runs, "other.dat", "s.log", ""},
                       // After "--" everything is a file, even what looks like an option.
                       Case{"DashedFileAfterDoubleDash", {"--", "-x.dat"}, Answer::Runs, "-x.dat", "", ""},
                       Case{"HelpAfterDoubleDashIsAFile", {"--", "--help"}, Answer::Runs, "--help", "", ""},
                       Case{"LoneDashIsAFile", {"-"}, Answer::Runs, "-", "", ""},
-                      Case{"LogNamedLikeAnOption", {"--log", "--x.log"}, Answer::Runs, "", "--x.log", ""},
+                      Case{"LogNamedLikeAnOption", {"--log", "--x.log"}, Answer::Runs, nullptr, "--x.log", ""},
                       Case{"Help", {"--help"}, Answer::Help, "", "", ""},
                       Case{"ShortHelp", {"-h"}, Answer::Help, "", "", ""},
                       Case{"Version", {"--version"}, Answer::Version, "", "", ""},
@@ -90,7 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
                            "vemra: one point file at most, and this is a second: 'b.dat'"},
                       Case{"LogWithoutItsName", {"--log"}, Answer::Usage, "", "", "vemra: --log needs the name of the log file"},
                       Case{"LogWithAnEmptyName", {"--log="}, Answer::Usage, "", "", "vemra: --log needs the name of the log file"},
-                      Case{"LogTwice", {"--log", "a", "--log", "b"}, Answer::Usage, "", "", "vemra: the log is named twice: '--log'"},
+                      // The message names the second log, not the option that names it.
+                      Case{"LogTwice", {"--log", "a", "--log", "b"}, Answer::Usage, "", "", "vemra: the log is named twice: 'b'"},
+                      Case{"LogTwiceWithEquals", {"--log=a", "--log=b"}, Answer::Usage, "", "", "vemra: the log is named twice: 'b'"},
+                      Case{"LogTwiceTheSecondWithoutItsName", {"--log", "a", "--log"}, Answer::Usage, "", "",
+                           "vemra: --log needs the name of the log file"},
                       // Control characters must not break the one line or drive the terminal.
                       Case{"ControlCharacters", {"-a\nb\x1b[2J\x7f"}, Answer::Usage, "", "", "vemra: unknown option '-a?b?[2J?'"}),
     testing_support::CaseName{});

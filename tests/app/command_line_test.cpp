@@ -14,6 +14,7 @@
 #include "vemra_version.hpp"
 #include "x_session.hpp"
 #include "support/case_name.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -37,24 +38,17 @@ std::vector<std::string> lines_of(const std::string& text) {
 // A folder of its own for each run, with a point file of `points` points.
 class Folder {
 public:
-    explicit Folder(int points) {
-        char tmpl[] = "/tmp/vemra-cli-XXXXXX";
-        if (mkdtemp(tmpl) == nullptr) return;
-        path_ = tmpl;
-        std::ofstream f(path_ / "VEMRA.DAT");
+    explicit Folder(int points) : dir_("vemra-cli") {
+        if (dir_.path().empty()) return;
+        std::ofstream f(dir_.path() / "VEMRA.DAT");
         f << "STARTOFDATA\n";
         for (int i = 0; i < points; ++i) f << i << ", " << i * i % 7 << "\n";
         f << "ENDOFDATA\n";
     }
-    ~Folder() {
-        if (!path_.empty()) std::filesystem::remove_all(path_);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return dir_.path(); }
 
 private:
-    std::filesystem::path path_;
+    testing_support::TempDir dir_;
 };
 
 struct Ran {
@@ -116,6 +110,7 @@ class RefusingXServer {
 public:
     explicit RefusingXServer(const Folder& folder) : x_(640, 480, {"-auth", cookie_file(folder.path() / "cookie")}) {}
     bool ok() const { return x_.ok(); }
+    const std::string& display() const { return x_.display(); }
     // The display, and no cookie to offer it.
     EnvChanges env(const Folder& folder) const {
         return {"DISPLAY=" + x_.display(), "XAUTHORITY=" + (folder.path() / "no-cookies").string()};
@@ -182,6 +177,14 @@ TEST(PointFileArgument, IsTheFileReadAndNamed) {
     const Ran missing = run_in(folder, VEMRA_EXE, {"--", "-missing.dat"}, no_display(folder));
     EXPECT_EQ(missing.out, "FAILED TO OPEN DATA FILE: -missing.dat\n");
     EXPECT_EQ(missing.status, std::optional<int>(2)) << "no display to go on to";
+    // An empty name is a file that cannot be opened, not VEMRA.DAT (which holds 3 points).
+    const Ran empty = run_in(folder, VEMRA_EXE, {""}, no_display(folder));
+    EXPECT_EQ(empty.out, "FAILED TO OPEN DATA FILE: \n");
+    EXPECT_EQ(empty.status, std::optional<int>(2)) << "no display to go on to";
+
+    // A control byte in the name reaches the terminal as '?', never as a command.
+    const Ran control = run_in(folder, VEMRA_EXE, {"x\x1b[2J\a.dat"}, no_display(folder));
+    EXPECT_EQ(control.out, "FAILED TO OPEN DATA FILE: x?[2J?.dat\n");
 }
 
 struct Refused {
@@ -234,6 +237,174 @@ TEST(LogArgument, IsAppendedToAndNothingIsWrittenWithoutIt) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), files) << "no file without --log";
 }
 
+// ---- a log that is a point file ----
+
+struct LogIsAPointFile {
+    const char* name;
+    bool replay;  // vemra-replay (with a script before the file) rather than vemra
+    std::vector<std::string> args;
+    std::string err;  // the first line of standard error
+};
+
+class LogThatIsAPointFile : public ::testing::TestWithParam<LogIsAPointFile> {};
+
+// noend.dat has no ENDOFDATA, which the reader allows: a log appended to it would be read
+// as more points the next time. Refused before anything is read or written: the files
+// stay as they were, to the byte and the modification time.
+TEST_P(LogThatIsAPointFile, IsRefusedWithStatusTwoAndLeftAsItWas) {
+    const LogIsAPointFile& c = GetParam();
+    Folder folder(3);
+    ASSERT_FALSE(folder.path().empty());
+    const auto dir = folder.path();
+    std::ofstream(dir / "noend.dat") << "a part\nSTARTOFDATA\n1,2\n3,4\n";
+    std::ofstream(dir / "flange.dat") << "flange\n  STARTOFDATA  \n1,2\nENDOFDATA\n";
+    std::filesystem::create_directory(dir / "sub");
+    std::filesystem::create_hard_link(dir / "noend.dat", dir / "sub" / "hard.dat");
+    std::filesystem::create_symlink("../noend.dat", dir / "sub" / "soft.dat");
+    std::ofstream(dir / "ends.script") << "key esc\n";
+    struct Seen {
+        std::string bytes;
+        std::filesystem::file_time_type time;
+        bool operator==(const Seen&) const = default;
+    };
+    const auto seen = [&](const char* name) { return Seen{read_all(dir / name), std::filesystem::last_write_time(dir / name)}; };
+    const Seen noend = seen("noend.dat"), flange = seen("flange.dat"), points = seen("VEMRA.DAT"),
+               script = seen("ends.script");
+    const auto files = std::distance(std::filesystem::recursive_directory_iterator(dir), {});
+
+    const Ran r = run_in(folder, c.replay ? VEMRA_REPLAY_EXE : VEMRA_EXE, c.args, no_display(folder));
+    EXPECT_EQ(r.status, std::optional<int>(2));
+    EXPECT_EQ(r.out, "") << "the point file was read";
+    EXPECT_EQ(lines_of(r.err).at(0), c.err) << r.err;
+    EXPECT_TRUE(seen("noend.dat") == noend) << read_all(dir / "noend.dat");
+    EXPECT_TRUE(seen("flange.dat") == flange) << read_all(dir / "flange.dat");
+    EXPECT_TRUE(seen("VEMRA.DAT") == points) << read_all(dir / "VEMRA.DAT");
+    EXPECT_TRUE(seen("ends.script") == script) << read_all(dir / "ends.script");
+    EXPECT_EQ(std::distance(std::filesystem::recursive_directory_iterator(dir), {}), files + 1) << "only stderr.txt is new";
+}
+
+const std::string kIsThePointFile = "it is the point file";
+const std::string kHasAStart = "it is a point file (it has a STARTOFDATA line)";
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, LogThatIsAPointFile,
+    ::testing::Values(
+        LogIsAPointFile{"TheFileItself", false, {"--log", "noend.dat", "noend.dat"},
+                        "vemra: cannot open the log 'noend.dat': " + kIsThePointFile},
+        LogIsAPointFile{"AnotherPath", false, {"--log=sub/../noend.dat", "./noend.dat"},
+                        "vemra: cannot open the log 'sub/../noend.dat': " + kIsThePointFile},
+        LogIsAPointFile{"AHardLink", false, {"--log", "sub/hard.dat", "noend.dat"},
+                        "vemra: cannot open the log 'sub/hard.dat': " + kIsThePointFile},
+        LogIsAPointFile{"ASymbolicLink", false, {"--log", "noend.dat", "sub/soft.dat"},
+                        "vemra: cannot open the log 'noend.dat': " + kIsThePointFile},
+        LogIsAPointFile{"TheFileNotNamed", false, {"--log", "VEMRA.DAT"},
+                        "vemra: cannot open the log 'VEMRA.DAT': " + kIsThePointFile},
+        // The point file forgotten: the log named is another point file.
+        LogIsAPointFile{"AnotherPointFile", false, {"--log", "flange.dat"}, "vemra: cannot open the log 'flange.dat': " + kHasAStart},
+        LogIsAPointFile{"ReplayTheFileItself", true, {"--log", "noend.dat", "ends.script", "noend.dat"},
+                        "vemra-replay: cannot open the log 'noend.dat': " + kIsThePointFile},
+        LogIsAPointFile{"ReplayAHardLink", true, {"--log", "sub/hard.dat", "ends.script", "noend.dat"},
+                        "vemra-replay: cannot open the log 'sub/hard.dat': " + kIsThePointFile},
+        LogIsAPointFile{"ReplayTheFileNotNamed", true, {"--log", "VEMRA.DAT", "ends.script"},
+                        "vemra-replay: cannot open the log 'VEMRA.DAT': " + kIsThePointFile},
+        LogIsAPointFile{"ReplayAnotherPointFile", true, {"--log", "flange.dat", "ends.script"},
+                        "vemra-replay: cannot open the log 'flange.dat': " + kHasAStart},
+        // Nor is the script, read as the run goes; and the tone log, made anew, is neither.
+        LogIsAPointFile{"ReplayTheScript", true, {"--log", "ends.script", "ends.script"},
+                        "vemra-replay: cannot open the log 'ends.script': it is the script"},
+        LogIsAPointFile{"ReplayTonesToThePointFile", true, {"--tones", "sub/hard.dat", "ends.script", "noend.dat"},
+                        "vemra-replay: cannot write the tones to 'sub/hard.dat': it is the point file"},
+        LogIsAPointFile{"ReplayTonesToTheFileNotNamed", true, {"--tones", "VEMRA.DAT", "ends.script"},
+                        "vemra-replay: cannot write the tones to 'VEMRA.DAT': it is the point file"},
+        LogIsAPointFile{"ReplayTonesToTheScript", true, {"--tones", "./ends.script", "ends.script"},
+                        "vemra-replay: cannot write the tones to './ends.script': it is the script"}),
+    testing_support::CaseName{});
+
+// ---- output that cannot be written ----
+
+// Runs exe with args in the folder, standard output into the file out, to its end.
+Ran run_to(const Folder& folder, const std::string& exe, const std::vector<std::string>& args, const std::string& out) {
+    std::string command = "cd '" + folder.path().string() + "' && exec '" + exe + "'";
+    for (const std::string& a : args) command += " '" + a + "'";
+    return run_in(folder, "/bin/sh", {"-c", command + " > '" + out + "'"}, no_display(folder));
+}
+
+// Help and version that never reached their reader are a failure: status 1.
+TEST(AnswerNotWritten, HelpAndVersionToAFullDeviceEndWithStatusOne) {
+    Folder folder(3);
+    ASSERT_FALSE(folder.path().empty());
+    for (const std::string& exe : {std::string(VEMRA_EXE), std::string(VEMRA_REPLAY_EXE)}) {
+        for (const char* asked : {"--help", "--version"}) {
+            const Ran full = run_to(folder, exe, {asked}, "/dev/full");
+            EXPECT_EQ(full.status, std::optional<int>(1)) << exe << " " << asked << ": " << full.err;
+            const Ran written = run_to(folder, exe, {asked}, "answer.txt");
+            EXPECT_EQ(written.status, std::optional<int>(0)) << exe << " " << asked << ": " << written.err;
+            EXPECT_NE(read_all(folder.path() / "answer.txt"), "");
+        }
+    }
+}
+
+// A log line that cannot be written is said once, its path as it may stand on a terminal:
+// here a log whose name holds an ESC, a link to a device that is always full.
+TEST(LogNotWritten, IsSaidWithThePathsControlBytesEscaped) {
+    Folder folder(2);
+    ASSERT_FALSE(folder.path().empty());
+    std::filesystem::create_symlink("/dev/full", folder.path() / "a\x1b[2Jb.log");
+    const Ran vemra = run_in(folder, VEMRA_EXE, {"--log", "a\x1b[2Jb.log"}, no_display(folder));
+    EXPECT_EQ(vemra.status, std::optional<int>(2)) << "no display";
+    EXPECT_EQ(lines_of(vemra.err).at(0), "vemra: cannot write the log 'a?[2Jb.log': No space left on device") << vemra.err;
+    std::ofstream(folder.path() / "ends.script") << "key esc\n";
+    const Ran replay = run_in(folder, VEMRA_REPLAY_EXE, {"--log", "a\x1b[2Jb.log", "ends.script"}, no_display(folder));
+    EXPECT_EQ(replay.status, std::optional<int>(0));
+    EXPECT_EQ(replay.err, "vemra-replay: cannot write the log 'a?[2Jb.log': No space left on device\n");
+}
+
+// A capture's text whose close alone fails (its bytes all written) is a failed run: a
+// file system may report a lost write only there.
+TEST(TextNotWritten, ACloseThatFailsIsReportedWithStatusTwo) {
+    Folder folder(3);
+    ASSERT_FALSE(folder.path().empty());
+    std::ofstream(folder.path() / "captures.script") << "capture shot\nkey esc\n";
+    const std::vector<std::string> args{"--capture-dir", ".", "--text", ".", "captures.script"};
+    const Ran written = run_in(folder, VEMRA_REPLAY_EXE, args, no_display(folder));
+    ASSERT_EQ(written.status, std::optional<int>(0)) << written.err;
+    const std::string text = read_all(folder.path() / "shot.txt");
+    ASSERT_NE(text, "");
+    std::filesystem::remove(folder.path() / "shot.txt");
+
+    EnvChanges env = no_display(folder);
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env.insert(env.end(), {std::string("LD_PRELOAD=") + VEMRA_CLOSE_FAILS_SO, "VEMRA_CLOSE_FAILS=/shot.txt",
+                           std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":verify_asan_link_order=0"});
+    const Ran failed = run_in(folder, VEMRA_REPLAY_EXE, args, env);
+    EXPECT_EQ(failed.status, std::optional<int>(2));
+    EXPECT_EQ(failed.err, "vemra-replay: cannot write './shot.txt'\n");
+    EXPECT_EQ(read_all(folder.path() / "shot.txt"), text) << "only the close failed";
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "shot.png"));
+}
+
+// A display's name from the environment, X's or Wayland's (a socket's path), reaches the
+// terminal with its control bytes as '?'.
+TEST(NoWindowMessage, NamesTheDisplayWithItsControlBytesEscaped) {
+    Folder folder(2);
+    ASSERT_FALSE(folder.path().empty());
+    const RefusingXServer refusing(folder);
+    ASSERT_TRUE(refusing.ok());
+    const std::string display = refusing.display();
+    EnvChanges x = no_display(folder);
+    x.push_back("DISPLAY=" + display + "\x1b[2J");
+    const Ran on_x = run_in(folder, VEMRA_EXE, {}, x);
+    EXPECT_EQ(on_x.status, std::optional<int>(2));
+    EXPECT_EQ(lines_of(on_x.err).at(0), "vemra: cannot open the window: no X server answers on display " + display + "?[2J");
+
+    EnvChanges wayland = no_display(folder);
+    wayland.push_back("WAYLAND_DISPLAY=" + folder.path().string() + "/no\x1b]0;x\a-socket");
+    const Ran on_wayland = run_in(folder, VEMRA_EXE, {}, wayland);
+    EXPECT_EQ(on_wayland.status, std::optional<int>(2));
+    EXPECT_EQ(lines_of(on_wayland.err).at(0),
+              "vemra: cannot open the window: no Wayland server answers on " + folder.path().string() + "/no?]0;x?-socket");
+}
+
 // ---- the point file's message ----
 
 // Standard output a pipe: the message is there while the program runs, as it was on the
@@ -262,7 +433,7 @@ TEST(PointFileMessage, ReachesAPipeWhileTheWindowIsUp) {
 // ---- vemra-replay ----
 
 const std::string kReplayUsage =
-    "usage: vemra-replay [--capture-dir DIR] [--text DIR] [--tones FILE] [--log FILE] SCRIPT\n"
+    "usage: vemra-replay [--capture-dir DIR] [--text DIR] [--tones FILE] [--log FILE] SCRIPT [FILE]\n"
     "       vemra-replay --help | --version\n";
 
 struct ReplayCase {
@@ -281,6 +452,12 @@ TEST_P(ReplayCommandLine, StatusAndWhereTheUsageGoes) {
     ASSERT_FALSE(folder.path().empty());
     std::ofstream(folder.path() / "ends.script") << "key esc\n";
     std::ofstream(folder.path() / "captures.script") << "capture shot\nkey esc\n";
+    std::ofstream(folder.path() / "beeps.script") << "click 300 300 4\nkey esc\n";  // the middle button's tone
+    {
+        std::ofstream many(folder.path() / "fifty-one.dat");
+        many << "STARTOFDATA\n";
+        for (int i = 0; i < 51; ++i) many << i << ", 1\n";
+    }
     const Ran r = run_in(folder, VEMRA_REPLAY_EXE, c.args, no_display(folder));
     EXPECT_EQ(r.status, std::optional<int>(c.status));
     EXPECT_EQ(r.out.substr(0, c.out_starts.size()), c.out_starts) << r.out;
@@ -299,16 +476,42 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplayCase{"NoScript", {}, 2, "", kReplayUsage},
                       ReplayCase{"WrongOption", {"--bogus", "ends.script"}, 2, "", kReplayUsage},
                       ReplayCase{"OptionWithoutItsValue", {"--capture-dir"}, 2, "", kReplayUsage},
-                      ReplayCase{"TwoScripts", {"ends.script", "ends.script"}, 2, "", kReplayUsage},
-                      ReplayCase{"MissingScript", {"absent.script"}, 2, "", "vemra-replay: cannot read absent.script\n"},
+                      ReplayCase{"AScriptAFileAndAThird", {"ends.script", "VEMRA.DAT", "ends.script"}, 2, "", kReplayUsage},
+                      // The point file named after the script is the one read.
+                      ReplayCase{"APointFile", {"beeps.script", "fifty-one.dat"}, 1,
+                                 "More than maximum (50) data items in data file\n", ""},
+                      ReplayCase{"APointFileAfterDoubleDash", {"--", "ends.script", "-absent.dat"}, 0,
+                                 "FAILED TO OPEN DATA FILE: -absent.dat\n", ""},
+                      ReplayCase{"MissingScript", {"absent.script"}, 2, "",
+                                 "vemra-replay: cannot read 'absent.script': No such file or directory\n"},
+                      ReplayCase{"AScriptThatIsAFolder", {"."}, 2, "", "vemra-replay: cannot read '.': Is a directory\n"},
                       ReplayCase{"AScriptThatNeverEndsALine", {"/dev/zero"}, 2, "",
-                                 "vemra-replay: /dev/zero: line 1: longer than 4096 characters\n"},
+                                 "vemra-replay: '/dev/zero': line 1: longer than 4096 characters\n"},
                       ReplayCase{"CaptureDirMissing", {"--capture-dir", "absent", "captures.script"}, 2, "",
-                                 "vemra-replay: cannot write absent/shot.png\n"},
+                                 "vemra-replay: cannot write 'absent/shot.png'\n"},
                       ReplayCase{"CaptureDirAFile", {"--capture-dir", "VEMRA.DAT", "captures.script"}, 2, "",
-                                 "vemra-replay: cannot write VEMRA.DAT/shot.png\n"},
+                                 "vemra-replay: cannot write 'VEMRA.DAT/shot.png'\n"},
+                      ReplayCase{"TextDirMissing", {"--text", "absent", "captures.script"}, 2, "",
+                                 "vemra-replay: cannot write 'absent/shot.txt'\n"},
+                      ReplayCase{"TextDirAFile", {"--text", "VEMRA.DAT", "captures.script"}, 2, "",
+                                 "vemra-replay: cannot write 'VEMRA.DAT/shot.txt'\n"},
+                      ReplayCase{"TonesInAFolderThatIsNotThere", {"--tones", "absent/t.txt", "ends.script"}, 2, "",
+                                 "vemra-replay: cannot write the tones to 'absent/t.txt': No such file or directory\n"},
+                      ReplayCase{"TonesToAFolder", {"--tones", ".", "ends.script"}, 2, "",
+                                 "vemra-replay: cannot write the tones to '.': Is a directory\n"},
+                      ReplayCase{"TonesToAFullDevice", {"--tones", "/dev/full", "beeps.script"}, 2, "",
+                                 "vemra-replay: cannot write the tones to '/dev/full': No space left on device\n"},
                       ReplayCase{"LogIsAFolder", {"--log", ".", "ends.script"}, 2, "",
-                                 "vemra-replay: cannot open the log .: Is a directory\n"},
+                                 "vemra-replay: cannot open the log '.': Is a directory\n"},
+                      // A control byte from a path never reaches the terminal.
+                      ReplayCase{"ControlBytesInTheScriptsName", {"a\x1b[2J\x7f.script"}, 2, "",
+                                 "vemra-replay: cannot read 'a?[2J?.script': No such file or directory\n"},
+                      ReplayCase{"ControlBytesInTheCaptureDir", {"--capture-dir", "a\x1b]0;x\a", "captures.script"}, 2,
+                                 "", "vemra-replay: cannot write 'a?]0;x?/shot.png'\n"},
+                      ReplayCase{"ControlBytesInTheLogsFolder", {"--log", "a\nb\x1b/s.log", "ends.script"}, 2, "",
+                                 "vemra-replay: cannot open the log 'a?b?/s.log': No such file or directory\n"},
+                      ReplayCase{"ControlBytesInThePointFile", {"ends.script", "x\x1b[31m.dat"}, 0,
+                                 "FAILED TO OPEN DATA FILE: x?[31m.dat\n", ""},
                       ReplayCase{"TextWithoutItsFolder", {"ends.script", "--text"}, 2, "", kReplayUsage}),
     testing_support::CaseName{});
 

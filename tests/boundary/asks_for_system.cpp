@@ -1,4 +1,4 @@
-// Compiled by the boundary tests as a host's or the platform's own code, which may use
-// nothing of the program above the platform; they pass only when the compiler cannot
-// find this header.
+// Compiled by the boundary tests as code that may use nothing of the screen (the
+// platform, a host, geometry and its kind); they pass only when the compiler cannot find
+// this header.
 #include "screen/display.hpp"

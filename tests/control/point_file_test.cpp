@@ -21,7 +21,7 @@
 #include <unistd.h>
 
 #include "control/point_file.hpp"
-#include "control/tone.hpp"
+#include "tone/tone.hpp"
 #include "geometry/points.hpp"
 #include "platform/hosts/replay/replay_host.hpp"
 #include "platform/machine.hpp"

@@ -128,7 +128,7 @@ TEST(ReplayScriptAsItRuns, ALateBadLineStopsTheRunThereAndNamesItsLine) {
     script += "capture late\njump 1 2\nkey esc\n";
     const Outcome r = e2e::run(e2e::point_file({{1, 1}, {2, 3}}).c_str(), script);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "vemra-replay: script.txt: line " + std::to_string(kMoves + 3) + ": unknown step\n");
+    EXPECT_EQ(r.err, "vemra-replay: 'script.txt': line " + std::to_string(kMoves + 3) + ": unknown step\n");
     EXPECT_TRUE(r.has_capture("start"));
     EXPECT_TRUE(r.has_capture("late")) << "the steps before the bad line ran";
 }
@@ -167,15 +167,7 @@ public:
 
 private:
     // Not the current folder: the test process stays where it is.
-    struct Dir {
-        Dir() {
-            char tmpl[] = "/tmp/vemra-live-XXXXXX";
-            if (mkdtemp(tmpl) != nullptr) path_ = tmpl;
-        }
-        ~Dir() { std::filesystem::remove_all(path_); }
-        const std::filesystem::path& path() const { return path_; }
-        std::filesystem::path path_;
-    } dir_;
+    testing_support::TempDir dir_{"vemra-live"};
     std::unique_ptr<PtyProcess> program_;
     int writer_ = -1;
 };

@@ -1,6 +1,7 @@
 #include "scenario.hpp"
 
 #include "support/expected_palette.hpp"
+#include "support/temp_dir.hpp"
 #include "support/unifont.hpp"
 
 #include <sys/wait.h>
@@ -74,14 +75,13 @@ testing_support::RgbImage Outcome::capture(const std::string& name) const {
 
 Outcome run(const char* point_file, const std::string& script) {
     Outcome r;
-    char tmpl[] = "/tmp/vemra-e2e-XXXXXX";
-    const char* made = mkdtemp(tmpl);
-    EXPECT_NE(made, nullptr);
-    r.dir = made != nullptr ? made : "/tmp";
-    if (made != nullptr)
-        r.cleanup = std::shared_ptr<void>(nullptr, [dir = r.dir](void*) {
-            if (!testing::Test::HasFailure()) std::filesystem::remove_all(dir);
-        });
+    auto made = std::make_shared<testing_support::TempDir>("vemra-e2e");
+    EXPECT_FALSE(made->path().empty());
+    r.dir = !made->path().empty() ? made->path() : std::filesystem::temp_directory_path();
+    // Gone with the last copy of the outcome, unless the test failed.
+    r.cleanup = std::shared_ptr<void>(nullptr, [made](void*) {
+        if (testing::Test::HasFailure()) made->keep();
+    });
     if (point_file != nullptr) std::ofstream(r.dir / "VEMRA.DAT", std::ios::binary) << point_file;
     std::ofstream(r.dir / "script.txt") << script;
     const std::string cmd = "cd '" + r.dir.string() + "' && '" VEMRA_REPLAY_EXE "' --capture-dir . --text . "

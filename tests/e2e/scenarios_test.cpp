@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "scenario.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -440,9 +441,9 @@ namespace {
 // end, and the terminal's own colours come back when the program has gone.
 TEST(Scenario, TerminalIsPaintedAtStartAndEndAndLeftUsable) {
     if (std::system("command -v script > /dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1) for a terminal";
-    char tmpl[] = "/tmp/vemra-tty-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::filesystem::path dir = tmpl;
+    testing_support::TempDir folder("vemra-tty");
+    ASSERT_FALSE(folder.path().empty());
+    const std::filesystem::path& dir = folder.path();
     std::ofstream(dir / "VEMRA.DAT") << e2e::point_file({{1, 1}});
     std::ofstream(dir / "script.txt") << menu_click(1);
     const std::string cmd = "cd '" + dir.string() + "' && script -qec \"'" VEMRA_REPLAY_EXE
@@ -452,7 +453,6 @@ TEST(Scenario, TerminalIsPaintedAtStartAndEndAndLeftUsable) {
     const std::string tty((std::istreambuf_iterator<char>(in)), {});
     const std::string clear = "\x1b[0;42;93m\x1b[2J\x1b[H";  // background 2, text colour 14
     EXPECT_EQ(tty, clear + clear + "\x1b[0m");
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

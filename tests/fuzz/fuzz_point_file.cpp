@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 #include "platform/host.hpp"
 #include "platform/machine.hpp"
 #include "platform/pc.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -44,14 +46,11 @@ private:
 };
 
 FuzzHost fuzz_host;
-std::string fuzz_dir;
+std::unique_ptr<testing_support::TempDir> fuzz_dir;
 int start_dir = -1;
 
 void remove_fuzz_dir() {
-    if (chdir("/") == 0) {
-        std::remove((fuzz_dir + "/" + vemra::POINT_FILE_NAME).c_str());
-        rmdir(fuzz_dir.c_str());
-    }
+    if (chdir("/") == 0) fuzz_dir.reset();
 }
 
 [[noreturn]] void fail(const char* why) {
@@ -91,7 +90,7 @@ void check_number(const std::uint8_t* data, std::size_t size) {
 void check_file(const std::uint8_t* data, std::size_t size) {
     // In the private directory only while the input runs: libFuzzer's own paths
     // (corpus, artifacts) may be relative to where it was started.
-    if (chdir(fuzz_dir.c_str()) != 0) fail("cannot enter the private directory");
+    if (chdir(fuzz_dir->path().c_str()) != 0) fail("cannot enter the private directory");
     // A new file each time: rewriting one in place makes ext4 flush it on every close.
     std::remove(vemra::POINT_FILE_NAME);
     std::FILE* f = std::fopen(vemra::POINT_FILE_NAME, "wb");
@@ -123,11 +122,10 @@ void check_file(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // One private directory for the whole run, for VEMRA.DAT.
     // In memory where there is a tmpfs: a file written per input is the main cost.
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string templ = std::string(base) + "/vemra-fuzz-XXXXXX";
+    const char* in_memory = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "";
+    fuzz_dir = std::make_unique<testing_support::TempDir>("vemra-fuzz", in_memory);
     start_dir = open(".", O_RDONLY | O_DIRECTORY);
-    if (start_dir < 0 || mkdtemp(templ.data()) == nullptr) fail("cannot make a private directory");
-    fuzz_dir = templ;
+    if (start_dir < 0 || fuzz_dir->path().empty()) fail("cannot make a private directory");
     std::atexit(remove_fuzz_dir);
     pc::set_host(&fuzz_host);
     return 0;

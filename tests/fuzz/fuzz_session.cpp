@@ -38,6 +38,7 @@
 #include "screen/plot.hpp"
 #include "support/machine_fixture.hpp"
 #include "support/program_state.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -46,7 +47,7 @@ using testing_support::ThrowingReplayHost;
 constexpr int SCRIPT_ENDED = 2;     // the status vemra-replay ends with when its script runs out
 constexpr std::size_t MAX_STEPS = 300;  // keeps one session short
 
-std::string fuzz_dir;
+std::unique_ptr<testing_support::TempDir> fuzz_dir;
 int start_dir = -1;
 
 [[noreturn]] void fail(const char* why) {
@@ -55,10 +56,7 @@ int start_dir = -1;
 }
 
 void remove_fuzz_dir() {
-    if (chdir("/") == 0) {
-        std::remove((fuzz_dir + "/" + vemra::POINT_FILE_NAME).c_str());
-        rmdir(fuzz_dir.c_str());
-    }
+    if (chdir("/") == 0) fuzz_dir.reset();
 }
 
 int lowest_free_fd() {
@@ -113,6 +111,8 @@ std::string script_text(std::string_view text) {
             out += "up\n";
         } else if (w[0] == "click") {
             out += "click " + position(w) + " " + mask(w, 3) + "\n";
+        } else if (w[0] == "pick") {
+            out += "pick " + std::to_string(number(w, 1, 1, 60, 1)) + " " + mask(w, 2) + "\n";
         } else if (w[0] == "key") {
             out += "key " + key(w) + "\n";
         } else {
@@ -124,7 +124,7 @@ std::string script_text(std::string_view text) {
 }
 
 void run_session(std::string_view point_file, bool with_file, const std::string& script) {
-    if (chdir(fuzz_dir.c_str()) != 0) fail("cannot enter the private directory");
+    if (chdir(fuzz_dir->path().c_str()) != 0) fail("cannot enter the private directory");
     std::remove(vemra::POINT_FILE_NAME);
     if (with_file) {
         std::FILE* f = std::fopen(vemra::POINT_FILE_NAME, "wb");
@@ -144,6 +144,8 @@ void run_session(std::string_view point_file, bool with_file, const std::string&
         status = e.status;
     } catch (const testing_support::ScriptExhausted&) {
         status = SCRIPT_ENDED;
+    } catch (const testing_support::BadScriptLine&) {
+        status = SCRIPT_ENDED;  // a pick of a row the latest redraw did not plot ends the script there
     }
     pc::set_host(nullptr);
 
@@ -160,11 +162,10 @@ void run_session(std::string_view point_file, bool with_file, const std::string&
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string templ = std::string(base) + "/vemra-session-XXXXXX";
+    const char* in_memory = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "";
+    fuzz_dir = std::make_unique<testing_support::TempDir>("vemra-session", in_memory);
     start_dir = open(".", O_RDONLY | O_DIRECTORY);
-    if (start_dir < 0 || mkdtemp(templ.data()) == nullptr) fail("cannot make a private directory");
-    fuzz_dir = templ;
+    if (start_dir < 0 || fuzz_dir->path().empty()) fail("cannot make a private directory");
     std::atexit(remove_fuzz_dir);
     return 0;
 }

@@ -13,7 +13,6 @@
 
 #include "geometry/circle.hpp"
 #include "geometry/points.hpp"
-#include "support/angle_factors.hpp"
 #include "support/case_name.hpp"
 
 namespace {
@@ -40,7 +39,7 @@ void in_every_order(const std::array<double, 6>& pts, Check check) {
 class CircleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing_support::set_angle_factors();
+        vemra::set_angle_factors();
     }
 };
 
@@ -300,6 +299,12 @@ const LineCase LINE_CASES[] = {
     // stands far above their rounding, one of 1e-12 does not.
     {"SmallTriangleFromLargeCoordinates", {0, 0, 1e-3, 0, 0, 1e-3}, 1e6, false},
     {"RoundingFromLargeCoordinates", {0, 0, 1e-12, 0, 0, 1e-12}, 1e6, true},
+    // Two or three picks at one place span no triangle: zero area against a bound that
+    // is itself zero when all three coincide.
+    {"TwoCoincident", {4, -1, 4, -1, 7, 2}, 0, true},
+    {"TwoCoincidentAtHugeScale", {1e300, 1e300, -3e300, 2e300, 1e300, 1e300}, 0, true},
+    {"ThreeCoincident", {2.5, 6, 2.5, 6, 2.5, 6}, 0, true},
+    {"ThreeAtTheOrigin", {0, 0, 0, 0, 0, 0}, 0, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Triples, OnOneLine, ::testing::ValuesIn(LINE_CASES), testing_support::CaseName{});

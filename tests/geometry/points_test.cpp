@@ -1,6 +1,7 @@
 // Frame operations over the point tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -11,7 +12,6 @@
 
 #include "geometry/points.hpp"
 #include "support/case_name.hpp"
-#include "support/angle_factors.hpp"
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr double EPS = 1e-12;
 class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing_support::set_angle_factors();
+        vemra::set_angle_factors();
         point_count = 0;
         vemra::points.fill({});
         vemra::scratch_points.fill({});
@@ -56,7 +56,8 @@ TEST_P(PolarForm, FillsRadiusAndAngle) {
     const PolarCase& c = GetParam();
     load({{c.x, c.y, 99.0, 99.0}});
     vemra::polar_points(vemra::points);
-    EXPECT_NEAR(vemra::points[0].r, c.r, EPS);
+    // To EPS, or to 4 units in the last place where that is wider.
+    EXPECT_NEAR(vemra::points[0].r, c.r, std::max(EPS, 4 * std::numeric_limits<double>::epsilon() * c.r));
     EXPECT_NEAR(vemra::points[0].ang, c.ang, EPS);
     EXPECT_EQ(vemra::points[0].x, c.x);
     EXPECT_EQ(vemra::points[0].y, c.y);
@@ -72,10 +73,22 @@ const PolarCase POLAR_CASES[] = {
     {"PositiveYAxis", 0, 7, 7, 90},
     {"ThreeFour", 3, 4, 5, 53.13010235415598},
     {"ThirdQuadrant", -1, -1, std::sqrt(2.0), -135},
+    // Each square is 1e308, their sum past the largest double: r is sqrt(2) * 1e154,
+    // not the infinity of sqrt(x * x + y * y).
+    {"DiagonalWithSquaresPastTheRange", 1e154, 1e154, 1.4142135623730950488e154, 45},
+    {"DiagonalWithSquaresPastTheRangeBelow", -1e154, -1e154, 1.4142135623730950488e154, -135},
 };
 
 INSTANTIATE_TEST_SUITE_P(Points, PolarForm, ::testing::ValuesIn(POLAR_CASES),
                          testing_support::CaseName{});
+
+// 180/pi and pi/180 to 21 digits, from the published value of pi.
+TEST(AngleFactors, AreTheDegreesInARadianAndTheRadiansInADegree) {
+    vemra::deg_per_rad = vemra::rad_per_deg = 0.0;
+    vemra::set_angle_factors();
+    EXPECT_DOUBLE_EQ(vemra::deg_per_rad, 57.2957795130823208768);
+    EXPECT_DOUBLE_EQ(vemra::rad_per_deg, 0.0174532925199432957692);
+}
 
 TEST_F(FrameTest, PolarFormRunsOverEveryRowUpToTheCount) {
     load({{3, 4, 0, 0}, {0, -2, 0, 0}, {-5, 0, 0, 0}});
@@ -354,6 +367,114 @@ TEST_F(FrameTest, AlignPastTheLargestDouble) {
     EXPECT_LE(std::fabs(vemra::points[1].y), rel * 1e308);
     EXPECT_NEAR(vemra::points[2].x * 1e-300, 4e8 / std::sqrt(5.0), rel * 2e8) << vemra::points[2].x;
     EXPECT_NEAR(vemra::points[2].y * 1e-300, -2e8 / std::sqrt(5.0), rel * 2e8) << vemra::points[2].y;
+}
+
+// ---- rows past the largest double ----
+
+// A row that went past the largest double holds an infinity. Where IEEE arithmetic
+// would make NaN of it (a zero coefficient times it, the same infinity taken from itself,
+// two opposite infinities added), the operation answers what the row means; every other
+// coordinate is the plain IEEE result.
+constexpr double INF = std::numeric_limits<double>::infinity();
+
+struct InfinityCase {
+    const char* name;
+    std::function<void()> run;  // on the rows loaded
+    std::vector<PointRec> before;
+    std::vector<PointRec> after;  // x and y, exactly
+};
+void PrintTo(const InfinityCase& c, std::ostream* os) { *os << c.name; }
+
+class Infinities : public FrameTest, public ::testing::WithParamInterface<InfinityCase> {};
+
+TEST_P(Infinities, GiveNoNaN) {
+    const InfinityCase& c = GetParam();
+    load(c.before);
+    c.run();
+    for (std::size_t i = 0; i < c.after.size(); ++i) {
+        EXPECT_EQ(vemra::points[i].x, c.after[i].x) << "row " << i;
+        EXPECT_EQ(vemra::points[i].y, c.after[i].y) << "row " << i;
+    }
+}
+
+const InfinityCase INFINITY_CASES[] = {
+    // Reference on the row at infinity: it is the new origin.
+    {"TranslateByItself", [] { vemra::translate_points(vemra::points, -INF, 3, vemra::points); },
+     {{-INF, 3}, {0, 0}}, {{0, 0}, {INF, -3}}},
+    // A turn by 0 takes nothing of x into y: sin 0 times infinity is no part of it.
+    {"TurnByZero", [] { vemra::rotate_points(vemra::points, 0); }, {{-INF, 0}, {INF, 5}, {2, -INF}},
+     {{-INF, 0}, {INF, 5}, {2, -INF}}},
+    // (inf, inf) lies along 45 degrees; turned by 45 it is on the x axis.
+    {"TurnOntoTheAxisItLiesAlong", [] { vemra::rotate_points(vemra::points, 45); }, {{INF, INF}}, {{INF, 0}}},
+    {"TurnOntoTheAxisItLiesAlongBelow", [] { vemra::rotate_points(vemra::points, -45); }, {{INF, -INF}},
+     {{INF, 0}}},
+    // The same row picked as both Align points: the table is only translated.
+    {"AlignOnOneRowAtInfinity", [] { vemra::align_points(vemra::points, -INF, 0, -INF, 0, vemra::points); },
+     {{0, 0}, {-INF, 0}, {1, 2}}, {{INF, 0}, {0, 0}, {INF, 2}}},
+    // Both points at the origin (two picks that found nothing): a turn by 0.
+    {"AlignAboutTheOriginByZero", [] { vemra::align_points(vemra::points, 0, 0, 0, 0, vemra::points); },
+     {{0, 0}, {-INF, 0}}, {{0, 0}, {-INF, 0}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, Infinities, ::testing::ValuesIn(INFINITY_CASES), testing_support::CaseName{});
+
+TEST(PointDistance, BetweenRowsAtInfinity) {
+    EXPECT_EQ(vemra::point_distance(-INF, 0, -INF, 0), 0.0);  // a row to itself
+    EXPECT_EQ(vemra::point_distance(INF, 2, INF, 5), 3.0);
+    EXPECT_EQ(vemra::point_distance(INF, 0, -INF, 0), INF);
+    EXPECT_EQ(vemra::point_distance(1, 1, 1, -INF), INF);
+}
+
+// Every Reference and Align that the picks of a table near the ends of the double's range
+// can make, two changes of frame deep, then a Distance between every two rows: no NaN in
+// any table or distance. The rows go past the largest double on the way.
+TEST_F(FrameTest, NoNaNFromFinitePointsNearTheLimits) {
+    const std::vector<PointRec> start = {{1e308, 0},         {-1e308, 0}, {1.7e308, 1.7e308}, {-1.7e308, -1.7e308},
+                                         {0, -1.7976931348623157e308}, {3, 4}};
+    const auto n = start.size();
+    const auto no_nan = [&](const std::string& what) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const PointRec& p = vemra::points[i];
+            if (std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.r) || std::isnan(p.ang)) {
+                ADD_FAILURE() << what << ": row " << i << " is (" << p.x << ", " << p.y << ", " << p.r << ", " << p.ang
+                              << ")";
+                return false;
+            }
+            for (std::size_t j = 0; j < n; ++j) {
+                const PointRec& q = vemra::points[j];
+                if (std::isnan(vemra::point_distance(p.x, p.y, q.x, q.y))) {
+                    ADD_FAILURE() << what << ": distance of rows " << i << " and " << j;
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    // A change of frame: Reference on row a (b < 0), or Align on rows a and b.
+    const auto change = [](std::size_t a, long b) {
+        const PointRec o = vemra::points[a];
+        if (b < 0) {
+            vemra::translate_points(vemra::points, o.x, o.y, vemra::points);
+        } else {
+            const PointRec t = vemra::points[static_cast<std::size_t>(b)];
+            vemra::align_points(vemra::points, o.x, o.y, t.x, t.y, vemra::points);
+        }
+        vemra::polar_points(vemra::points);
+    };
+    int infinite = 0;
+    for (std::size_t a1 = 0; a1 < n; ++a1)
+        for (long b1 = -1; b1 < long(n); ++b1)
+            for (std::size_t a2 = 0; a2 < n; ++a2)
+                for (long b2 = -1; b2 < long(n); ++b2) {
+                    load(start);
+                    change(a1, b1);
+                    const std::string first = std::to_string(a1) + "," + std::to_string(b1);
+                    if (!no_nan(first)) return;
+                    change(a2, b2);
+                    if (!no_nan(first + " then " + std::to_string(a2) + "," + std::to_string(b2))) return;
+                    for (std::size_t i = 0; i < n; ++i) infinite += std::isinf(vemra::points[i].x) ? 1 : 0;
+                }
+    EXPECT_GT(infinite, 0) << "no row went past the largest double";
 }
 
 }  // namespace

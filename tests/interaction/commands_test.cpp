@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -67,12 +68,7 @@ void PrintTo(const PitchCase& c, std::ostream* os) { *os << c.name; }
 class PitchCircle : public testing_support::DisplayTest, public ::testing::WithParamInterface<PitchCase> {
 protected:
     // The command loop's full redraw.
-    static void full_redraw() {
-        vemra::mouse_call(2, 0, 0, 0);
-        vemra::redraw_plot(vemra::points);
-        vemra::mouse_call(1, 0, 0, 0);
-        vemra::show_menu();
-    }
+    static void full_redraw() { vemra::full_redraw(vemra::points); }
 };
 
 TEST_P(PitchCircle, ShowsTheCircleOrSaysWhyThereIsNone) {
@@ -141,6 +137,8 @@ TEST_P(PitchCircle, ShowsTheCircleOrSaysWhyThereIsNone) {
 }
 
 const std::vector<Xy> kCorner = {{0, 0}, {10, 0}, {0, 10}};
+const std::vector<Xy> kCornerAndInfinity = {
+    {0, 0}, {10, 0}, {0, 10}, {-std::numeric_limits<double>::infinity(), 5}, {3, std::numeric_limits<double>::infinity()}};
 
 INSTANTIATE_TEST_SUITE_P(
     Picks, PitchCircle,
@@ -168,7 +166,12 @@ INSTANTIATE_TEST_SUITE_P(
         PitchCase{"first_picked_twice", kCorner, {0, 0, 1}, "No circle: a point was picked twice"},
         PitchCase{"last_picked_twice", kCorner, {0, 1, 1}, "No circle: a point was picked twice"},
         PitchCase{"first_and_last_the_same", kCorner, {1, 2, 1}, "No circle: a point was picked twice"},
-        PitchCase{"one_point_three_times", kCorner, {2, 2, 2}, "No circle: a point was picked twice"}),
+        PitchCase{"one_point_three_times", kCorner, {2, 2, 2}, "No circle: a point was picked twice"},
+        // A row past the largest double (plotted in the margin, and picked there) has no
+        // place a circle could pass through; picked twice, it is that first.
+        PitchCase{"a_row_at_infinity", kCornerAndInfinity, {0, 3, 1}, "No circle: a point lies at infinity"},
+        PitchCase{"a_row_at_infinity_along_y", kCornerAndInfinity, {4, 1, 2}, "No circle: a point lies at infinity"},
+        PitchCase{"a_row_at_infinity_twice", kCornerAndInfinity, {3, 0, 3}, "No circle: a point was picked twice"}),
     testing_support::CaseName{});
 
 }  // namespace

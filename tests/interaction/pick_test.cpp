@@ -2,6 +2,7 @@
 // snap off, and the error tone alone when there is no row to snap to.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@ namespace {
 
 // The inner box on the layout of a 640 x 480 screen, where the extreme rows plot.
 constexpr double kInnerLeft = -272, kInnerRight = -48, kInnerBottom = -89, kInnerTop = 79;
+constexpr double kInf = std::numeric_limits<double>::infinity();
 
 class Pick : public testing_support::DisplayTest {
 protected:
@@ -77,7 +79,15 @@ INSTANTIATE_TEST_SUITE_P(
         // No greatest distance: a click far off still picks the nearest.
         NearestCase{"over_the_menu_panel", {{0, 0}, {2, 1}}, -300, 230, 1},
         NearestCase{"over_the_table", {{0, 0}, {2, 1}}, 200, 0, 1},
-        NearestCase{"below_the_plot", {{0, 0}, {2, 1}}, -100, -239, 0}),
+        NearestCase{"below_the_plot", {{0, 0}, {2, 1}}, -100, -239, 0},
+        // A row past the largest double is plotted halfway across the margin outside the
+        // inner box, x -286 or -34, y -99.5 or 89.5, and picked there; the finite rows
+        // keep their places.
+        NearestCase{"row_at_minus_infinity", {{0, 0}, {-kInf, 0}}, -286, -89, 1},
+        NearestCase{"row_beside_one_at_minus_infinity", {{0, 0}, {-kInf, 0}}, kInnerLeft, kInnerBottom, 0},
+        NearestCase{"row_at_infinity_both_ways", {{2, 1}, {kInf, -kInf}, {0, 0}}, -34, -99.5, 1},
+        NearestCase{"finite_row_beside_infinities", {{2, 1}, {kInf, -kInf}, {0, 0}}, kInnerRight, kInnerTop, 0},
+        NearestCase{"row_at_infinity_along_y", {{2, 1}, {1, kInf}}, -160, 89.5, 1}),
     testing_support::CaseName{});
 
 TEST_F(Pick, SnapWithNoPointsSoundsTheToneAndWritesNeitherOutput) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/png_reader.hpp"
+#include "support/temp_dir.hpp"
 #include "vemra_version.hpp"
 #include "x_session.hpp"
 
@@ -54,21 +55,8 @@ fs::path the_deb() {
 }
 
 // A folder of its own, gone with the object.
-class Scratch {
-public:
-    Scratch() {
-        char tmpl[] = "/tmp/vemra-package-XXXXXX";
-        if (mkdtemp(tmpl) != nullptr) path_ = tmpl;
-    }
-    ~Scratch() {
-        if (!path_.empty()) fs::remove_all(path_);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
+struct Scratch : testing_support::TempDir {
+    Scratch() : testing_support::TempDir("vemra-package") {}
 };
 
 TEST(Package, HoldsTheProgramsTheirManPagesTheExampleAndTheLicencesAndNothingElse) {

@@ -13,6 +13,7 @@ if(TARGET vemra AND NOT VEMRA_SANITIZE)
       ${CMAKE_CURRENT_LIST_DIR}/package_test.cpp
       ${VEMRA_TESTS_DIR}/window/x_session.cpp
       ${VEMRA_TESTS_DIR}/support/png_reader.cpp
+      ${VEMRA_TESTS_DIR}/support/temp_dir.cpp
     LIBS PNG::PNG X11::X11 X11::Xfixes
     DEFINITIONS
       VEMRA_PACKAGE_ROOT="${VEMRA_PACKAGE_ROOT}"

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <limits>
+#include <utility>
 #include <filesystem>
 #include <sstream>
 
@@ -11,6 +13,7 @@
 #include "platform/machine.hpp"
 #include "platform/pc.hpp"
 #include "platform/gfx.hpp"
+#include "support/case_name.hpp"
 #include "support/machine_fixture.hpp"
 #include "support/png_reader.hpp"
 
@@ -92,7 +95,8 @@ TEST_F(ReplayTest, ReadKeySkipsMouseStepsUntilAKeyComes) {
 
 TEST(ReplayScript, RejectsLinesItCannotRead) {
     for (const char* bad : {"jump 1 2", "move 1", "move a b", "down", "down 8", "down 0", "click 1 2 9", "key",
-                            "key abc", "capture", "capture ../x", "up 1"}) {
+                            "key abc", "capture", "capture ../x", "up 1", "pick", "pick 0", "pick -1", "pick a",
+                            "pick 1.5", "pick 1 8", "pick 1 0", "pick 1 2 3"}) {
         std::istringstream in(std::string("# a comment\n\n") + bad + "\n");
         std::vector<replay::Step> steps;
         std::string error;
@@ -162,6 +166,69 @@ TEST(ReplayScript, ReadsEveryStepAndComments) {
     EXPECT_EQ(steps[4].key, ESC_KEY);
     EXPECT_EQ(steps[5].name, "shot");
 }
+
+// pick ROW: a press and release where the program last said it plotted that row, since
+// the screen was cleared; without a window set, world positions are pixels.
+TEST_F(ReplayTest, PickPressesWhereTheRowWasLastPlotted) {
+    use_script("pick 3\npick 1 2\npick 2\n");
+    gfx_set_video_mode(GRAPHICS_MODE);
+    gfx_mark_plotted(1, 10.4, 20.6);
+    gfx_mark_plotted(2, 30, 40);
+    gfx_mark_plotted(3, 100, 50);
+    gfx_mark_plotted(3, 200.5, 61.49);  // drawn again: this place counts
+    int x = -1, y = -1;
+    EXPECT_EQ(poll_click(x, y), 1u);
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(201, 61));
+    EXPECT_EQ(poll_click(x, y), 2u);
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(10, 21));
+    gfx_clear_screen(0);  // a new redraw starts: nothing is plotted yet
+    try {
+        poll_click(x, y);
+        ADD_FAILURE() << "pressed at " << x << "," << y;
+    } catch (const testing_support::BadScriptLine& e) {
+        EXPECT_EQ(e.message, "vemra-replay: 'script': line 3: pick 2: the latest redraw plotted no rows");
+    }
+}
+
+struct UnreachableRow {
+    const char* name;
+    bool graphics;
+    double x, y;
+    std::string why;
+};
+
+class PickOfAnUnreachableRow : public testing_support::MachineTest,
+                               public ::testing::WithParamInterface<UnreachableRow> {};
+
+TEST_P(PickOfAnUnreachableRow, StopsTheRunWithoutAPress) {
+    const UnreachableRow& c = GetParam();
+    use_script("pick 1\n");
+    if (c.graphics) {
+        gfx_set_video_mode(GRAPHICS_MODE);
+        gfx_mark_plotted(1, c.x, c.y);
+    }
+    try {
+        Regs r{MOUSE_STATE};
+        int33(r);
+        key_waiting();
+        int33(r);
+        ADD_FAILURE() << "buttons " << r.bx << " at " << r.cx << "," << r.dx;
+    } catch (const testing_support::BadScriptLine& e) {
+        EXPECT_EQ(e.message, "vemra-replay: 'script': line 1: pick 1: " + c.why);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PickOfAnUnreachableRow,
+    ::testing::Values(UnreachableRow{"OnTheTextScreen", false, 0, 0, "no plot is shown"},
+                      UnreachableRow{"RightOfTheScreen", true, 639.5, 10, "it is plotted off the screen"},
+                      UnreachableRow{"AboveTheScreen", true, 10, -0.6, "it is plotted off the screen"},
+                      UnreachableRow{"FarOff", true, 1e300, 10, "it is plotted off the screen"},
+                      UnreachableRow{"AtNoPlace", true, std::numeric_limits<double>::quiet_NaN(), 10,
+                                     "it is plotted off the screen"},
+                      UnreachableRow{"AtInfinity", true, 10, -std::numeric_limits<double>::infinity(),
+                                     "it is plotted off the screen"}),
+    testing_support::CaseName{});
 
 TEST_F(ReplayTest, CaptureWritesThePaletteAppliedScreenAtTheNextKeyboardQuery) {
     const auto dir = std::filesystem::temp_directory_path() / ("vemra-replay-" + std::to_string(getpid()));

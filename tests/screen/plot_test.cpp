@@ -95,6 +95,8 @@ struct RedrawCase {
     std::int16_t last_colour = 2;
 };
 
+double inf() { return std::numeric_limits<double>::infinity(); }
+
 std::vector<Row> diagonal(int n) {
     // (i, i) for i = 1 .. n: the box runs from 0 to n on both axes.
     std::vector<Row> rows;
@@ -119,6 +121,19 @@ std::vector<RedrawCase> redraw_cases() {
          {{100, 100, kInnerLeft + 100 * (224.0 / 101), kInnerBottom + 100 * (168.0 / 101)}, {101, 101, -48, 79}}},
         // Row 29 reaches below the window's bottom edge.
         {"twenty_nine_rows", kInnerLeft, kInnerBottom, diagonal(29)},
+        // A coordinate past the largest double takes no part in the box: it is plotted
+        // halfway across the margin between the inner box and the plot frame, on its side
+        // (x -286 or -34, y -99.5 or 89.5), apart from the finite rows on the box's edge.
+        {"row_past_the_largest_double", kInnerLeft, kInnerBottom, {{0, 0, -272, -89}, {-inf(), 0, -286, -89}}},
+        {"infinities_beside_finite_rows",
+         -216,
+         -33,
+         {{3, 4, -48, 79},
+          {inf(), -inf(), -34, -99.5},
+          {-1, 2, -272, 23},
+          {-inf(), 3, -286, 51},
+          {0, -2, -216, -89},
+          {1, inf(), -160, 89.5}}},
     };
 }
 

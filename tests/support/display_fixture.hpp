@@ -16,7 +16,6 @@
 #include "screen/plot.hpp"
 #include "support/machine_fixture.hpp"
 #include "support/program_state.hpp"
-#include "support/angle_factors.hpp"
 
 namespace testing_support {
 
@@ -25,7 +24,7 @@ protected:
     void SetUp() override {
         reset_program();
         MachineTest::SetUp();
-        testing_support::set_angle_factors();
+        vemra::set_angle_factors();
         vemra::set_text_mode();
         vemra::init_display();
     }

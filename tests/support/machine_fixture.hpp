@@ -17,11 +17,15 @@ namespace testing_support {
 struct ScriptExhausted {};
 // The script reached a line the replay cannot read.
 struct BadScriptLine {
-    std::string message;  // "vemra-replay: script: line N: ..."
+    std::string message;  // "vemra-replay: 'script': line N: ..."
 };
 // A capture could not be written.
 struct CaptureNotWritten {
-    std::string message;  // "vemra-replay: cannot write DIR/NAME.png"
+    std::string message;  // "vemra-replay: cannot write 'DIR/NAME.png'"
+};
+// A capture's text or the tone log could not be written.
+struct OutputNotWritten {
+    std::string message;  // "vemra-replay: cannot write 'DIR/NAME.txt'"
 };
 
 class ThrowingReplayHost : public pc::Host {
@@ -59,6 +63,7 @@ private:
         case pc::replay::ReplayHost::Stop::ScriptRanOut: throw ScriptExhausted{};
         case pc::replay::ReplayHost::Stop::BadLine: throw BadScriptLine{inner_.stop_message()};
         case pc::replay::ReplayHost::Stop::CaptureFailed: throw CaptureNotWritten{inner_.stop_message()};
+        case pc::replay::ReplayHost::Stop::OutputFailed: throw OutputNotWritten{inner_.stop_message()};
         }
         return result;
     }

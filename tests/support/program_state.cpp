@@ -14,30 +14,44 @@
 #include "screen/plot.hpp"
 #include "support/machine_fixture.hpp"
 
+// Every global of the system, once. ProgramState.ListsEveryGlobalTheSystemKeeps reads the
+// system library's symbols and fails for one that is not here.
+#define PROGRAM_GLOBALS(X)                                                                                          \
+    X(raw_points) X(points) X(scratch_points) X(point_count) X(plot_count) X(deg_per_rad) X(rad_per_deg)            \
+    X(text_buf) X(data_box) X(inner_box) X(x_scale) X(y_scale) X(last_label_colour) X(x_pixels) X(y_pixels)       \
+    X(window_left) X(window_right) X(window_bottom) X(window_top) X(window_width) X(window_height) X(plot_frame)    \
+    X(menu_box) X(menu_width) X(menu_height) X(prompt_pos) X(result_pos) X(menu_image) X(menu_image_size)          \
+    X(palette) X(circle_centre_x) X(circle_centre_y) X(circle_radius) X(mouse_regs) X(mouse_click) X(snap_on)     \
+    X(pick_row) X(menu_shown) X(menu_cursor)
+
 namespace testing_support {
+namespace {
+
+// Each global's value as the program was loaded, taken before main. The system's globals
+// are all constant-initialised, so they hold their first values before any code runs.
+struct Globals {
+#define TAKE(name) decltype(vemra::name) name = vemra::name;
+    PROGRAM_GLOBALS(TAKE)
+#undef TAKE
+};
+const Globals AS_LOADED;
+
+}  // namespace
 
 void reset_program() {
     pc::reset_machine();
     std::free(vemra::menu_image);  // allocated once a run, never freed by the program
-    vemra::menu_image = nullptr;
-    vemra::menu_image_size = 0;
-    vemra::raw_points.fill({});
-    vemra::points.fill({});
-    vemra::scratch_points.fill({});
-    vemra::point_count = 0;
-    vemra::plot_count = 0;
-    vemra::deg_per_rad = vemra::rad_per_deg = 0.0;
-    vemra::snap_on = 1;
-    vemra::menu_shown = 0;
-    vemra::menu_cursor = {};
-    vemra::mouse_click = {};
-    vemra::mouse_regs = {};
-    vemra::data_box = {};
-    vemra::inner_box = {};
-    vemra::x_scale = vemra::y_scale = 1.0;
-    vemra::last_label_colour = 2;
-    vemra::circle_centre_x = vemra::circle_centre_y = vemra::circle_radius = 0.0;
-    vemra::text_buf.fill('\0');
+#define PUT_BACK(name) vemra::name = AS_LOADED.name;
+    PROGRAM_GLOBALS(PUT_BACK)
+#undef PUT_BACK
+}
+
+std::vector<std::string> program_globals() {
+    return {
+#define NAME(name) "vemra::" #name,
+        PROGRAM_GLOBALS(NAME)
+#undef NAME
+    };
 }
 
 int run_program(pc::Host& host) {

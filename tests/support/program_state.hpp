@@ -3,6 +3,9 @@
 // targets run many sessions in one process.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace pc {
 class Host;
 }
@@ -10,6 +13,9 @@ class Host;
 namespace testing_support {
 
 void reset_program();
+
+// The globals reset_program puts back, by their qualified names ("vemra::points").
+std::vector<std::string> program_globals();
 
 // The whole program on `host` (a ThrowingReplayHost, or a host made from one), from its
 // start to its end: the status it ended with, -1 if it returned without ending.

@@ -10,17 +10,27 @@
 
 namespace testing_support {
 
+TempDir::TempDir(std::string_view prefix, const std::filesystem::path& under) {
+    std::error_code ec;
+    const std::filesystem::path base = under.empty() ? std::filesystem::temp_directory_path(ec) : under;
+    if (ec) return;
+    std::string templ = (base / (std::string(prefix) + "-XXXXXX")).string();
+    if (mkdtemp(templ.data()) != nullptr) path_ = templ;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    if (!path_.empty() && !keep_) std::filesystem::remove_all(path_, ec);
+}
+
 ScopedTempDir::ScopedTempDir() : previous_(std::filesystem::current_path()) {
-    std::string templ = (std::filesystem::temp_directory_path() / "vemra-test-XXXXXX").string();
-    if (mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = templ;
-    std::filesystem::current_path(path_);
+    if (dir_.path().empty()) throw std::runtime_error("cannot make a temporary folder");
+    std::filesystem::current_path(dir_.path());
 }
 
 ScopedTempDir::~ScopedTempDir() {
     std::error_code ec;
     std::filesystem::current_path(previous_, ec);
-    std::filesystem::remove_all(path_, ec);
 }
 
 void write_file(const std::filesystem::path& path, std::string_view bytes) {

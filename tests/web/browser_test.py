@@ -57,8 +57,8 @@ def constant(header, name):
     return int(m.group(1))
 
 
-CELL_W = constant("platform/gfx.hpp", "TEXT_CELL_WIDTH")
-CELL_H = constant("platform/gfx.hpp", "TEXT_CELL_HEIGHT")
+CELL_W = constant("platform/pc/gfx.hpp", "TEXT_CELL_WIDTH")
+CELL_H = constant("platform/pc/gfx.hpp", "TEXT_CELL_HEIGHT")
 SNAP_ROW = constant("interaction/menu.hpp", "MENU_ROW_SNAP")
 DISTANCE_ROW = constant("interaction/menu.hpp", "MENU_ROW_DISTANCE")
 MISSING_MESSAGE = "FAILED TO OPEN DATA FILE: VEMRA.DAT\n"

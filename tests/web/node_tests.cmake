@@ -16,7 +16,7 @@ target_compile_options(web_gtest PRIVATE -fexceptions)
 # The tests turn the program's exit into an exception that passes through the reader, so
 # they and a copy of the program's code are built with exceptions; the page is not.
 add_library(vemra_core_exceptions STATIC EXCLUDE_FROM_ALL
-  ${VEMRA_PLATFORM_SOURCES} ${VEMRA_SYSTEM_SOURCES} ${VEMRA_FONT_CPP} ${VEMRA_HOST_CORE_SOURCES})
+  ${VEMRA_PLATFORM_SOURCES} ${VEMRA_SYSTEM_SOURCES} ${VEMRA_EXACT_SOURCES} ${VEMRA_FONT_CPP} ${VEMRA_HOST_CORE_SOURCES})
 target_compile_options(vemra_core_exceptions PRIVATE ${VEMRA_WARNINGS} -fexceptions)
 target_link_libraries(vemra_core_exceptions PUBLIC vemra_system_api vemra_host_core_api PRIVATE vemra_platform_internals vemra_pc_private)
 add_dependencies(vemra_core_exceptions vemra_platform)  # the glyph table

@@ -21,6 +21,7 @@ if(TARGET vemra_window_host)
       ${CMAKE_CURRENT_LIST_DIR}/window_title_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/x_session.cpp
       ${VEMRA_TESTS_DIR}/support/png_reader.cpp
+      ${VEMRA_TESTS_DIR}/support/temp_dir.cpp
     LIBS vemra_window_host_parts PNG::PNG X11::X11 X11::Xfixes
     DEFINITIONS WINDOW_PROBE="$<TARGET_FILE:window_probe>"
     DEPENDS window_probe)

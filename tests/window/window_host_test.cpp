@@ -22,6 +22,7 @@
 #include "support/case_name.hpp"
 #include "support/png_reader.hpp"
 #include "x_session.hpp"
+#include "support/temp_dir.hpp"
 
 namespace window_test {
 namespace {
@@ -44,24 +45,9 @@ std::string hex(std::uint32_t c) {
     return b;
 }
 
-class TempDir {
-public:
-    TempDir() {
-        char tmpl[] = "/tmp/vemra-window-XXXXXX";
-        if (mkdtemp(tmpl) != nullptr) path_ = tmpl;
-    }
-    ~TempDir() {
-        if (!path_.empty() && !keep_) std::filesystem::remove_all(path_);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    void keep() { keep_ = true; }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-    bool keep_ = false;
+// A folder of its own for each probe's files.
+struct TempDir : testing_support::TempDir {
+    TempDir() : testing_support::TempDir("vemra-window") {}
 };
 
 std::string read_all(const std::string& path) {
@@ -527,7 +513,7 @@ std::string unused_display() {
         struct stat st {};
         const std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
         const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-        if (stat(sock.c_str(), &st) != 0 && stat(lock.c_str(), &st) != 0) return ":" + std::to_string(n);
+        if (stat(sock.c_str(), &st) != 0 && stat(lock.c_str(), &st) != 0) return std::string(":").append(std::to_string(n));
     }
 }
 
@@ -544,7 +530,7 @@ TEST_P(NoDisplay, EndsWithStatusTwoAndOneLineNamingTheCause) {
     ASSERT_FALSE(dir.path().empty());
     // No window system of any kind within reach, not even a Wayland socket found by default.
     EnvChanges env = {c.display.empty() ? "DISPLAY" : "DISPLAY=" + c.display, "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
-                      "XDG_RUNTIME_DIR=" + dir.path(), "SDL_AUDIODRIVER=dummy"};
+                      "XDG_RUNTIME_DIR=" + dir.path().string(), "SDL_AUDIODRIVER=dummy"};
     Process probe({WINDOW_PROBE, "picture", dir.file("capture.png")}, env, dir.file("stderr.txt"));
     const std::optional<int> status = probe.wait(kPatience);
     ASSERT_TRUE(status) << "still running";

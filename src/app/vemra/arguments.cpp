@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/terminal_text.hpp"
 #include "vemra_version.hpp"
 
 namespace vemra::app {
@@ -35,8 +36,6 @@ constexpr std::string_view kVersion =
     "Copyright (c) 2026 the vemra authors; MIT licence.\n"
     "Glyphs from GNU Unifont, under the SIL Open Font License 1.1.\n";
 
-void append_shown(std::string& to, std::string_view arg) { to += shown(arg); }
-
 // The reason, the argument it is about (unless null), then the usage.
 ArgumentsOutcome usage_error(std::string_view why, const std::string_view* arg) {
     ArgumentsOutcome o;
@@ -46,7 +45,7 @@ ArgumentsOutcome usage_error(std::string_view why, const std::string_view* arg) 
     o.err += why;
     if (arg != nullptr) {
         o.err.push_back(' ');
-        append_shown(o.err, *arg);
+        o.err += pc::shown(*arg);
     }
     o.err.push_back('\n');
     o.err += kUsage;
@@ -56,15 +55,6 @@ ArgumentsOutcome usage_error(std::string_view why, const std::string_view* arg) 
 bool is_option(std::string_view a) { return a.size() > 1 && a[0] == '-'; }
 
 }  // namespace
-
-std::string shown(std::string_view arg) {
-    std::string s = "'";
-    for (const char c : arg) {
-        const auto u = static_cast<unsigned char>(c);
-        s.push_back((u < 32 || u == 127) ? '?' : c);
-    }
-    return s + "'";
-}
 
 ArgumentsOutcome read_arguments(std::span<const std::string_view> args) {
     // Help and version answer wherever they stand among the options, help first.
@@ -78,14 +68,13 @@ ArgumentsOutcome read_arguments(std::span<const std::string_view> args) {
         return o;
     }
     ArgumentsOutcome o;
-    bool log_given = false, file_given = false;
+    bool log_given = false;
     bool options = true;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view a = args[i];
         if (options && a == "--") {
             options = false;
         } else if (options && (a == "--log" || a.starts_with("--log="))) {
-            if (log_given) return usage_error("the log is named twice:", &a);
             std::string_view path;
             if (a == "--log") {
                 if (i + 1 == args.size()) return usage_error("--log needs the name of the log file", nullptr);
@@ -94,15 +83,16 @@ ArgumentsOutcome read_arguments(std::span<const std::string_view> args) {
                 path = a.substr(6);
             }
             if (path.empty()) return usage_error("--log needs the name of the log file", nullptr);
+            // The second name is the one to look at again.
+            if (log_given) return usage_error("the log is named twice:", &path);
             o.log_path = path;
             log_given = true;
         } else if (options && is_option(a)) {
             return usage_error("unknown option", &a);
-        } else if (file_given) {
+        } else if (o.point_file) {
             return usage_error("one point file at most, and this is a second:", &a);
         } else {
-            o.point_file = a;
-            file_given = true;
+            o.point_file = std::string(a);
         }
     }
     return o;

@@ -4,6 +4,7 @@
 // standard error, before a window or a file is opened.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,13 +16,9 @@ struct ArgumentsOutcome {
     int status = 0;
     std::string out;       // for standard output
     std::string err;       // for standard error
-    std::string point_file;  // empty: VEMRA.DAT
+    std::optional<std::string> point_file;  // none named: VEMRA.DAT; an empty name is a name
     std::string log_path;    // empty: no log
 };
-
-// An argument or a path as it may be shown on one line of a terminal: quoted, control
-// characters as '?'.
-std::string shown(std::string_view arg);
 
 // args: the arguments after the program's name.
 ArgumentsOutcome read_arguments(std::span<const std::string_view> args);

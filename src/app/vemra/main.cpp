@@ -8,6 +8,7 @@
 #include "control/point_file.hpp"
 #include "control/program.hpp"
 #include "platform/hosts/window/window_host.hpp"
+#include "platform/terminal_text.hpp"
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
@@ -21,16 +22,15 @@ int main(int argc, char** argv) {
     }
     // The name stays as given for the whole run: messages, the log and the window's
     // title name it.
-    static const std::string point_file = outcome.point_file;
-    if (!point_file.empty()) vemra::point_file_name = point_file.c_str();
+    static const std::string point_file = outcome.point_file.value_or(vemra::POINT_FILE_NAME);
     pc::window::Options options;
     options.log_path = outcome.log_path;
-    options.point_file = vemra::point_file_name;
+    options.point_file = point_file;
     std::string error;
     if (!pc::window::install(options, error)) {
-        std::fprintf(stderr, "vemra: cannot open the log %s: %s\n", vemra::app::shown(outcome.log_path).c_str(),
+        std::fprintf(stderr, "vemra: cannot open the log %s: %s\n", pc::shown(outcome.log_path).c_str(),
                      error.c_str());
         return 2;
     }
-    vemra::program_main();
+    vemra::program_main(point_file.c_str());
 }

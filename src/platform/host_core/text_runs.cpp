@@ -1,6 +1,5 @@
 // The screen's text as text files and clipboards take it, the same for every host.
 #include <algorithm>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -69,49 +68,40 @@ void append_escaped(std::string& out, std::string_view text) {
 
 }  // namespace
 
-std::string clipboard_text(std::span<const TextRun> runs) {
-    // Pieces of one cell (a later label may have split it) in their order across.
-    std::map<int, std::vector<std::pair<int, std::string_view>>> headers;
-    std::map<std::pair<int, int>, std::vector<std::pair<int, std::string_view>>> cells;
-    std::vector<const TextRun*> lines;
-    for (const TextRun& r : runs) {
-        switch (r.tag.role) {
-        case TextRole::TableHeader: headers[r.tag.column].emplace_back(r.x, r.text); break;
-        case TextRole::TableCell: cells[{r.tag.row, r.tag.column}].emplace_back(r.x, r.text); break;
-        case TextRole::Prompt:
-        case TextRole::Result: lines.push_back(&r); break;
-        default: break;
-        }
-    }
-    const auto joined = [](std::vector<std::pair<int, std::string_view>> pieces) {
-        std::sort(pieces.begin(), pieces.end());
-        std::string s;
-        for (const auto& p : pieces) s += p.second;
-        return std::string(trimmed(s));
-    };
-
+std::string table_text(std::span<const TableText> table) {
+    if (table.empty()) return {};
     std::string out;
-    if (!headers.empty() || !cells.empty()) {
-        for (int c = X_COLUMN; c <= ANG_COLUMN; ++c) {
-            out += '\t';
-            if (const auto h = headers.find(c); h != headers.end()) out += joined(h->second);
+    // Cells by row, then column: a row's line is made as its cells come.
+    const auto cell_of = [&](std::size_t& i, int row, int column) -> std::string_view {
+        while (i < table.size() && table[i].row == row && table[i].column < column) ++i;
+        if (i < table.size() && table[i].row == row && table[i].column == column) return trimmed(table[i++].text);
+        return {};
+    };
+    std::size_t i = 0;
+    for (int c = X_COLUMN; c <= ANG_COLUMN; ++c) {
+        out += '\t';
+        out += cell_of(i, 0, c);
+    }
+    out += '\n';
+    while (i < table.size()) {
+        const int row = table[i].row;
+        for (int c = NUMBER_COLUMN; c <= ANG_COLUMN; ++c) {
+            if (c != NUMBER_COLUMN) out += '\t';
+            std::string_view text = cell_of(i, row, c);
+            if (c == NUMBER_COLUMN && !text.empty() && text.back() == ':') text.remove_suffix(1);  // "12:" is row 12
+            out += text;
         }
         out += '\n';
-        std::vector<int> rows;
-        for (const auto& [key, pieces] : cells)
-            if (rows.empty() || rows.back() != key.first) rows.push_back(key.first);
-        for (const int row : rows) {
-            for (int c = NUMBER_COLUMN; c <= ANG_COLUMN; ++c) {
-                if (c != NUMBER_COLUMN) out += '\t';
-                const auto cell = cells.find({row, c});
-                if (cell == cells.end()) continue;
-                std::string text = joined(cell->second);
-                if (c == NUMBER_COLUMN && !text.empty() && text.back() == ':') text.pop_back();  // "12:" is row 12
-                out += text;
-            }
-            out += '\n';
-        }
+        while (i < table.size() && table[i].row == row) ++i;  // a column past the last
     }
+    return out;
+}
+
+std::string clipboard_text(std::span<const TextRun> runs, std::span<const TableText> table) {
+    std::vector<const TextRun*> lines;
+    for (const TextRun& r : runs)
+        if (r.tag.role == TextRole::Prompt || r.tag.role == TextRole::Result) lines.push_back(&r);
+    std::string out = table_text(table);
     std::stable_sort(lines.begin(), lines.end(),
                      [](const TextRun* a, const TextRun* b) { return std::make_pair(a->y, a->x) < std::make_pair(b->y, b->x); });
     for (const TextRun* r : lines) {

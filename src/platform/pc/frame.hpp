@@ -33,8 +33,28 @@ struct TextRun {
     bool operator==(const TextRun&) const = default;
 };
 
+// A cell of the table, or a column's header, whole: the text the program wrote into it,
+// of which the screen may show only part or nothing (a long number runs under the next
+// column, a later label covers it, rows past the 28th lie below the screen's edge).
+struct TableText {
+    int row = 0;       // the point's number, from 1; 0 for the header line
+    int column = 0;    // TableColumn
+    std::string text;  // as the cell's format writes it, spaces and all
+    bool operator==(const TableText&) const = default;
+};
+
 // The screen as the machine has it: a view, valid only during the call it is passed to.
 // On the text screen, which has no picture, pixels is nullptr and only the text counts.
+// Where the program plotted one of its rows, as it said when it drew it
+// (gfx_mark_plotted): the pixel nearest that spot, if it is on the screen.
+struct PlotMark {
+    int row = 0;  // the row's number, from 1
+    int x = 0;
+    int y = 0;
+    bool on_screen = false;  // false: off the screen, or at no finite place
+    bool operator==(const PlotMark&) const = default;
+};
+
 struct Frame {
     const std::uint8_t* pixels = nullptr;  // SCREEN_WIDTH * SCREEN_HEIGHT colour indexes
     std::array<std::uint32_t, 16> rgb{};   // palette as 0x00RRGGBB, 8 bits a component
@@ -51,7 +71,12 @@ struct Frame {
     // Every run of text now visible, in the order drawn; whether it differs from the text
     // of the frame presented before.
     std::span<const TextRun> text;
+    // Every cell of the table drawn since the screen was last cleared, whole, by row and
+    // then column. It is text too: text_changed says whether either changed.
+    std::span<const TableText> table;
     bool text_changed = true;
+    // The rows the latest redraw plotted, since the screen was last cleared.
+    std::span<const PlotMark> plotted;
 };
 
 }  // namespace pc

@@ -80,6 +80,7 @@ Frame detail::frame_without_cursor() {
     Frame f;
     f.pixels = g.screen.pixels.data();
     for (std::size_t i = 0; i < 16; ++i) f.rgb[i] = palette_to_rgb8(g.screen.palette[i]);
+    f.plotted = g.plotted;
     return f;
 }
 
@@ -92,6 +93,7 @@ void gfx_set_video_mode(std::int16_t mode) {
     g.text_row = g.text_col = 1;
     g.cur_x = g.cur_y = 0.0;
     text_layer::clear();
+    g.plotted.clear();
     if (mode == GRAPHICS_MODE) {
         g.screen.pixels.fill(0);
         g.screen.palette = kDefaultPalette;
@@ -157,7 +159,27 @@ void gfx_clear_screen(std::int16_t /*area*/) {
         detail::text_screen_clear(g.background, g.text_colour);
     }
     text_layer::clear();
+    g.plotted.clear();
     g.text_row = g.text_col = 1;
+}
+
+void gfx_mark_plotted(std::int16_t row, double x, double y) {
+    if (!graphics()) return;
+    PlotMark m;
+    m.row = row;
+    const double px = world_to_px(x), py = world_to_py(y);
+    if (std::isfinite(px) && std::isfinite(py)) {
+        const long lx = round_clamped(px), ly = round_clamped(py);
+        m.on_screen = on_screen(lx, ly);
+        if (m.on_screen) m.x = static_cast<int>(lx), m.y = static_cast<int>(ly);
+    }
+    // A row drawn again since the clear is where it was drawn last.
+    const auto same = std::find_if(g.plotted.begin(), g.plotted.end(), [row](const PlotMark& p) { return p.row == row; });
+    if (same != g.plotted.end()) {
+        *same = m;
+    } else {
+        g.plotted.push_back(m);
+    }
 }
 
 void gfx_set_text_position(std::int16_t row, std::int16_t col) {

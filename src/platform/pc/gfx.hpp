@@ -1,10 +1,11 @@
 // Graphics services: the runtime graphics library the screen code draws through.
-// The implementation lives in the platform layer (src/platform/gfx.cpp); this header is
+// The implementation lives in the platform layer (src/platform/pc/gfx.cpp); this header is
 // all the system sees of it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/screen_size.hpp"
 #include "platform/text_tag.hpp"
@@ -58,6 +59,14 @@ void gfx_text_block_world(double x, double y, const char* text);
 // host is shown beside the pixels: it holds for that one call, after which the tag is
 // TextRole::None again, so that text nobody tagged is never taken for something else.
 void gfx_set_text_tag(const TextTag& tag);
+// The program plotted its row `row` (from 1) at this world position: kept with the
+// screen until it is cleared, for a host that clicks on a row by its number. Changes no
+// pixel.
+void gfx_mark_plotted(std::int16_t row, double x, double y);
+// The same for a cell or a header of the table, with the whole text its format wrote,
+// which the drawing may cut or the screen's edge may hide: the host is given every cell
+// drawn since the screen was last cleared, whole (without it, the text drawn counts).
+void gfx_set_text_tag(const TextTag& tag, std::string_view whole);
 void gfx_set_window(std::int16_t invert, double x1, double y1, double x2, double y2);
 WorldPoint gfx_pixel_to_world(std::int16_t px, std::int16_t py);
 void gfx_move_to_world(double x, double y);

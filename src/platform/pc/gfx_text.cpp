@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <string>
 
 #include "platform/gfx_state.hpp"
 #include "platform/text_layer.hpp"
@@ -67,10 +68,12 @@ void grid_text(const char* text) {
 }  // namespace
 
 void gfx_set_text_tag(const TextTag& tag) { text_layer::set_tag(tag); }
+void gfx_set_text_tag(const TextTag& tag, std::string_view whole) { text_layer::set_tag(tag, whole); }
 
 void gfx_out_text(const char* text) {
     TextTag tag;
-    text_layer::take_tag(tag);
+    std::string whole;
+    text_layer::take_tag(tag, whole);
     if (text == nullptr || !graphics()) return;
     const int row = g.text_row, col = g.text_col;
     const std::string_view s(text);
@@ -80,7 +83,7 @@ void gfx_out_text(const char* text) {
         const text_layer::Cover cover(x, y, x + n * GLYPH_WIDTH - 1, y + GLYPH_HEIGHT - 1);
         grid_text(text);
     }
-    text_layer::add(x, y, row, col, g.text_colour, 0, tag, s);
+    text_layer::add(x, y, row, col, g.text_colour, 0, tag, s, whole);
 }
 
 namespace {
@@ -131,7 +134,8 @@ void text_block(long x, long y, const char* text) {
 
 void gfx_text_block_world(double x, double y, const char* text) {
     TextTag tag;
-    text_layer::take_tag(tag);
+    std::string whole;
+    text_layer::take_tag(tag, whole);
     const double px = world_to_px(x), py = world_to_py(y);
     if (text == nullptr || !graphics() || std::isnan(px) || std::isnan(py)) return;
     const long bx = round_clamped(px), by = round_clamped(py);
@@ -141,7 +145,7 @@ void gfx_text_block_world(double x, double y, const char* text) {
         const text_layer::Cover cover(bx, by, bx + n * GLYPH_WIDTH, by + GLYPH_HEIGHT);
         text_block(bx, by, text);
     }
-    text_layer::add(bx, by, 0, 0, g.text_colour, g.colour, tag, s);
+    text_layer::add(bx, by, 0, 0, g.text_colour, g.colour, tag, s, whole);
 }
 
 }  // namespace pc

@@ -46,6 +46,7 @@ struct Presented {
     // The text as presented, to tell the host whether it changed.
     std::uint64_t text_version = ~std::uint64_t{0};
     std::vector<TextRun> text;
+    std::vector<TableText> table;
     bool text_shown = false;  // some text was presented
 };
 Presented presented;
@@ -66,6 +67,7 @@ Frame current_frame() {
     f.cursor_x = m.x;
     f.cursor_y = m.y;
     f.text = text_layer::runs();
+    f.table = text_layer::table();
     if (screen().mode != GRAPHICS_MODE) {
         f.pixels = nullptr;
         f.cursor_visible = false;
@@ -83,8 +85,8 @@ void sync_display() {
     const bool cursor_changed = f.cursor_visible != presented.cursor_visible ||
                                 (f.cursor_visible && (f.cursor_x != presented.cursor_x || f.cursor_y != presented.cursor_y));
     const bool text_looked_at = text_layer::version() != presented.text_version;
-    const bool text_changed = text_looked_at && (!presented.text_shown || f.text.size() != presented.text.size() ||
-                                                 !std::equal(f.text.begin(), f.text.end(), presented.text.begin()));
+    const bool text_changed = text_looked_at && (!presented.text_shown || !std::ranges::equal(f.text, presented.text) ||
+                                                 !std::ranges::equal(f.table, presented.table));
     presented.text_version = text_layer::version();
     // The text screen has no picture: a frame only when its text changed.
     if (!graphics && !text_changed) return;
@@ -95,6 +97,7 @@ void sync_display() {
     changed.text_changed = text_changed;
     if (text_changed) {
         presented.text.assign(f.text.begin(), f.text.end());
+        presented.table.assign(f.table.begin(), f.table.end());
         presented.text_shown = true;
     }
     host().present(changed);

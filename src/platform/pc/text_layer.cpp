@@ -57,6 +57,7 @@ struct Layer {
     std::array<std::vector<Entry>, kBands> bands;
     std::uint64_t version = 0;
     TextTag tag;
+    std::string whole;  // the tagged table cell's whole text, if it was given
     std::vector<std::size_t> line_candidates;
 };
 
@@ -274,10 +275,12 @@ void reset() {
     layer.version = v + 1;
     parts::forget_saved_images();
     parts::clear_console();
+    parts::forget_table();
 }
 
 void clear() {
-    if (!layer.runs.empty()) changed();
+    if (!layer.runs.empty() || !parts::table_texts().empty()) changed();
+    parts::forget_table();
     layer.runs.clear();
     layer.gone_runs = 0;
     for (auto& band : layer.bands) band.clear();
@@ -286,18 +289,21 @@ void clear() {
 
 // Field by field: the caller's tag was just written that way, and a copy of the whole
 // would read it back across those writes.
-void set_tag(const TextTag& tag) {
+void set_tag(const TextTag& tag, std::string_view whole) {
     layer.tag.role = tag.role;
     layer.tag.row = tag.row;
     layer.tag.column = tag.column;
+    layer.whole.assign(whole);
 }
 
-void take_tag(TextTag& tag) {
+void take_tag(TextTag& tag, std::string& whole) {
     tag.role = layer.tag.role;
     tag.row = layer.tag.row;
     tag.column = layer.tag.column;
     layer.tag.role = TextRole::None;
     layer.tag.row = layer.tag.column = 0;
+    whole.swap(layer.whole);
+    layer.whole.clear();
 }
 
 Cover::Cover(long x1, long y1, long x2, long y2) {
@@ -335,7 +341,13 @@ Cover::~Cover() {
     drop(gone);
 }
 
-void add(long x, long y, int row, int col, int colour, int background, const TextTag& tag, std::string_view text) {
+void add(long x, long y, int row, int col, int colour, int background, const TextTag& tag, std::string_view text,
+         std::string_view whole) {
+    // The table's cells are kept whole wherever they stand, also where none of them shows.
+    if (tag.role == TextRole::TableCell || tag.role == TextRole::TableHeader) {
+        const int table_row = tag.role == TextRole::TableHeader ? 0 : tag.row;
+        if (parts::keep_table_text(table_row, tag.column, whole.empty() ? text : whole)) changed();
+    }
     TextRun r;
     r.row = row;
     r.col = col;

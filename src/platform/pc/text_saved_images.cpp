@@ -12,11 +12,7 @@
 
 namespace pc::text_layer {
 
-using parts::bottom_px;
-using parts::CellPixels;
-using parts::cells;
-using parts::floor_div;
-using parts::piece;
+using namespace parts;  // a run's measures and pieces, as the runs' own file has them
 
 namespace {
 

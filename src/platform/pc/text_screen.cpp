@@ -10,6 +10,7 @@
 #include "platform/gfx_state.hpp"
 #include "platform/machine.hpp"
 #include "platform/pc.hpp"
+#include "platform/terminal_text.hpp"
 #include "platform/text_layer.hpp"
 
 namespace pc {
@@ -106,7 +107,10 @@ void text_screen_at_exit() {
 #endif
 
 void print_text(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    // The PC's text screen shows a control byte as a glyph; a terminal would take it as a
+    // command (a file name with an ESC in it could recolour or clear the screen).
+    const std::string safe = terminal_safe(text, true);
+    std::fwrite(safe.data(), 1, safe.size(), stdout);
     if (screen().mode != TEXT_MODE) return;
     text_layer::console_write(text, gfx_detail::g.text_colour, static_cast<int>(gfx_detail::g.background));
     sync_display();  // the text screen is not polled: its host hears of it now

@@ -12,10 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "e2e/scenario.hpp"
 #include "e2e/window/window_shows.hpp"
 #include "support/case_name.hpp"
+#include "support/temp_dir.hpp"
 #include "support/pty_process.hpp"
 #include "x_session.hpp"
 
@@ -188,6 +190,50 @@ TEST(WindowText, CtrlCCopiesTheTableAndTheResultsAndTheProgramGoesOn) {
     EXPECT_EQ(s.program->wait(kPatience), std::optional<int>(0));
 }
 
+// A row as the C library prints it, r and ang worked out in long double.
+std::string whole_table_line(int n, double x, double y) {
+    const auto lx = static_cast<long double>(x), ly = static_cast<long double>(y);
+    const auto r = static_cast<double>(std::sqrt(lx * lx + ly * ly));
+    const auto ang = static_cast<double>(std::atan2(ly, lx) * (180.0L / std::acos(-1.0L)));
+    std::vector<char> line(2000);
+    std::snprintf(line.data(), line.size(), "%d\t%.3f\t%.3f\t%.3f\t%.4f\n", n, x, y, r, ang);
+    return line.data();
+}
+
+// The clipboard carries the numbers, not the pixels: every row, those below the screen's
+// edge too, each cell whole, also where a number outruns its column or the "Press a key"
+// line covers it (row 24's y, of which the screen shows ".250").
+TEST(WindowText, CtrlCCopiesEveryRowWholeAlsoBelowTheScreensEdge) {
+    std::vector<std::array<double, 2>> pts = {{123456789.125, 0.5}, {1e300, 2}};
+    for (int n = 3; n <= 30; ++n) pts.push_back(n == 24 ? std::array<double, 2>{111, 46.25} : std::array{0.75 * n, 1.0 * n});
+    const e2e::PlotMap map(pts);
+    const int p3x = e2e::px(map.to_x(2.25)), p3y = e2e::py(map.to_y(3));
+    const int p4x = e2e::px(map.to_x(3)), p4y = e2e::py(map.to_y(4));
+    const e2e::Outcome replay = e2e::run(e2e::point_file(pts).c_str(),
+                                         "capture start\nclick 40 88\nclick " + at(p3x, p3y) + "\nclick " + at(p4x, p4y) +
+                                             "\ncapture result\nkey a\nkey esc\n");
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    std::string table = "\tx\ty\tr\tang\n";
+    for (std::size_t i = 0; i < pts.size(); ++i) table += whole_table_line(static_cast<int>(i + 1), pts[i][0], pts[i][1]);
+
+    WindowSession s(replay.dir);
+    ASSERT_TRUE(s.ok()) << s.err();
+    ASSERT_TRUE(window_shows(s.x, s.window, replay.capture("start")));
+    ASSERT_TRUE(s.xdo({"windowfocus", "--sync", "%W"}));
+    ASSERT_TRUE(s.xdo({"key", "ctrl+c"}));
+    EXPECT_EQ(clipboard_once(s, table), table);
+    ASSERT_TRUE(s.xdo({"mousemove", "--window", "%W", "40", "88", "click", "1"}));
+    ASSERT_TRUE(s.xdo({"mousemove", "--window", "%W", std::to_string(p3x), std::to_string(p3y), "click", "1"}));
+    ASSERT_TRUE(s.xdo({"mousemove", "--window", "%W", std::to_string(p4x), std::to_string(p4y), "click", "1"}));
+    ASSERT_TRUE(window_shows(s.x, s.window, replay.capture("result")));
+    ASSERT_TRUE(s.xdo({"key", "ctrl+c"}));
+    const std::string with_result = table + "Distance =    1.250\nPress a key\n";
+    EXPECT_EQ(clipboard_once(s, with_result), with_result);
+    s.xdo({"key", "a"});
+    s.xdo({"key", "Escape"});
+    EXPECT_EQ(s.program->wait(kPatience), std::optional<int>(0));
+}
+
 // Run in a folder without VEMRA.DAT on the file named, with a log: the window shows that
 // file's table, and the log holds the points read and the Distance made.
 TEST(WindowText, TheFileNamedIsShownAndTheLogKeepsTheDistance) {
@@ -195,9 +241,9 @@ TEST(WindowText, TheFileNamedIsShownAndTheLogKeepsTheDistance) {
     const e2e::PlotMap map(pts);
     const e2e::Outcome replay = e2e::run(e2e::point_file(pts).c_str(), "capture start\nkey esc\n");
     ASSERT_EQ(replay.status, 0) << replay.err;
-    char tmpl[] = "/tmp/vemra-other-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::filesystem::path dir = tmpl;
+    testing_support::TempDir folder("vemra-other");
+    ASSERT_FALSE(folder.path().empty());
+    const std::filesystem::path& dir = folder.path();
     std::ofstream(dir / "other.dat") << e2e::point_file(pts);
     {
         WindowSession s(dir, {"--log", "session.log", "other.dat"}, false, window_test::window_title("other.dat"));
@@ -225,7 +271,7 @@ TEST(WindowText, TheFileNamedIsShownAndTheLogKeepsTheDistance) {
         EXPECT_EQ(s.err(), "");
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "VEMRA.DAT"));
-    if (!testing::Test::HasFailure()) std::filesystem::remove_all(dir);
+    if (testing::Test::HasFailure()) folder.keep();
 }
 
 // ---- the window going away ----
@@ -242,9 +288,9 @@ class WindowGone : public ::testing::TestWithParam<GoneCase> {};
 
 TEST_P(WindowGone, EndsWithItsStatusAndLeavesTheTerminalsColoursBack) {
     const GoneCase& c = GetParam();
-    char tmpl[] = "/tmp/vemra-gone-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::filesystem::path dir = tmpl;
+    testing_support::TempDir folder("vemra-gone");
+    ASSERT_FALSE(folder.path().empty());
+    const std::filesystem::path& dir = folder.path();
     std::ofstream(dir / "VEMRA.DAT") << e2e::point_file({{1, 1}, {2, 3}});
     {
         WindowSession s(dir, {}, c.relayed);
@@ -263,7 +309,7 @@ TEST_P(WindowGone, EndsWithItsStatusAndLeavesTheTerminalsColoursBack) {
             EXPECT_NE(err.find(c.says), std::string::npos) << err;
         }
     }
-    if (!testing::Test::HasFailure()) std::filesystem::remove_all(dir);
+    if (testing::Test::HasFailure()) folder.keep();
 }
 
 INSTANTIATE_TEST_SUITE_P(

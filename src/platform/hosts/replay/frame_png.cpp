@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/frame_bytes.hpp"
 #include "platform/hosts/replay/replay_host.hpp"
 
 namespace pc::replay {
@@ -18,13 +19,8 @@ bool write_frame_png(const std::string& path, const Frame& frame) {
         std::fclose(f);
         return false;
     }
-    std::vector<png_byte> rgb(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT * 3);
-    for (std::size_t i = 0; i < static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT; ++i) {
-        const std::uint32_t c = frame.rgb[frame.pixels[i] & 15];
-        rgb[i * 3] = static_cast<png_byte>(c >> 16);
-        rgb[i * 3 + 1] = static_cast<png_byte>(c >> 8);
-        rgb[i * 3 + 2] = static_cast<png_byte>(c);
-    }
+    std::vector<png_byte> rgb(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT * RGB_BYTES);
+    frame_bytes(frame, RGB_BYTES, rgb);
     std::vector<png_bytep> rows(SCREEN_HEIGHT);
     for (int y = 0; y < SCREEN_HEIGHT; ++y) rows[static_cast<std::size_t>(y)] = &rgb[static_cast<std::size_t>(y) * SCREEN_WIDTH * 3];
     volatile bool ok = false;  // set after setjmp, read after a possible longjmp

@@ -1,12 +1,16 @@
 #include "platform/hosts/replay/replay_host.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
+#include <utility>
 
 #include "platform/log_file.hpp"
 #include "platform/text_runs.hpp"
 #include "platform/pc.hpp"
+#include "platform/terminal_text.hpp"
 
 namespace pc::replay {
 namespace {
@@ -25,10 +29,13 @@ ReplayHost::ReplayHost(std::unique_ptr<std::istream> script, Options options)
       reader_(*script_),
       options_(std::move(options)),
       pixels_(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT, 0) {
-    if (!options_.tones_path.empty()) tone_log_ = std::fopen(options_.tones_path.c_str(), "w");
+    if (!options_.tones_path.empty()) {
+        tone_log_ = std::fopen(options_.tones_path.c_str(), "w");
+        if (tone_log_ == nullptr) tones_error_ = std::strerror(errno);
+    }
     if (!options_.log_path.empty()) {
-        log_ = std::make_unique<LogFile>();
-        if (!log_->open(options_.log_path, log_error_)) log_.reset();
+        log_ = std::make_unique<LogFile>("vemra-replay", options_.quiet ? nullptr : stderr);
+        if (!log_->open(options_.log_path, log_error_, options_.point_file)) log_.reset();
     }
 }
 
@@ -41,7 +48,11 @@ void ReplayHost::set_mode(ScreenKind kind) { screen_ = kind; }
 // Captures show what the program had shown when it reached them, not the machine's
 // framebuffer of the moment.
 void ReplayHost::present(const Frame& frame) {
-    if (frame.text_changed) text_.assign(frame.text.begin(), frame.text.end());
+    plotted_.assign(frame.plotted.begin(), frame.plotted.end());
+    if (frame.text_changed) {
+        text_.assign(frame.text.begin(), frame.text.end());
+        table_.assign(frame.table.begin(), frame.table.end());
+    }
     if (frame.pixels == nullptr || !frame.pixels_changed) return;
     std::copy_n(frame.pixels, pixels_.size(), pixels_.begin());
     rgb_ = frame.rgb;
@@ -55,7 +66,7 @@ bool ReplayHost::peek() {
         next_ = std::move(s);
         return true;
     }
-    if (!reader_.error().empty()) stop(Stop::BadLine, options_.script_name + ": " + reader_.error());
+    if (!reader_.error().empty()) stop(Stop::BadLine, shown(options_.script_name) + ": " + reader_.error());
     return false;
 }
 
@@ -69,8 +80,35 @@ void ReplayHost::apply_next() {
     apply(s);
 }
 
+// Where the latest redraw plotted the row, or why there is no such place: the script
+// cannot go on without the click it meant.
+bool ReplayHost::aim_at_row(const Step& step) {
+    const auto mark = std::find_if(plotted_.begin(), plotted_.end(), [&](const PlotMark& m) { return m.row == step.row; });
+    std::string why;
+    if (screen_ != ScreenKind::Graphics) {
+        why = "no plot is shown";
+    } else if (mark == plotted_.end()) {
+        const std::size_t rows = plotted_.size();
+        why = "the latest redraw plotted " +
+              (rows == 0 ? std::string("no rows") : rows == 1 ? std::string("row 1 alone") : "rows 1 to " + std::to_string(rows));
+    } else if (!mark->on_screen) {
+        why = "it is plotted off the screen";
+    } else {
+        mouse_.x = mark->x;
+        mouse_.y = mark->y;
+        unseen_ = true;
+        return true;
+    }
+    stop(Stop::BadLine, shown(options_.script_name) + ": line " + std::to_string(step.line) + ": pick " +
+                            std::to_string(step.row) + ": " + why);
+    return false;
+}
+
 void ReplayHost::apply(const Step& step) {
     switch (step.kind) {
+    case Step::Kind::Pick:
+        aim_at_row(step);  // if it fails, the run stops before the press and release that follow
+        break;
     case Step::Kind::Move:
         mouse_.x = std::clamp(step.x, 0, SCREEN_WIDTH - 1);
         mouse_.y = std::clamp(step.y, 0, SCREEN_HEIGHT - 1);
@@ -100,15 +138,15 @@ bool ReplayHost::take_captures() {
         const std::string path = options_.capture_dir + "/" + next_->name + ".png";
         const std::string text_path = options_.text_dir.empty() ? "" : options_.text_dir + "/" + next_->name + ".txt";
         next_.reset();
-        if (!text_path.empty() && !write_text(text_path, text_lines(text_)) && !options_.quiet)
-            std::fprintf(stderr, "vemra-replay: cannot write %s\n", text_path.c_str());
+        if (!text_path.empty() && !write_text(text_path, text_lines(text_)))
+            stop(Stop::OutputFailed, "cannot write " + shown(text_path));
         Frame f;
         f.pixels = pixels_.data();
         f.rgb = rgb_;
         if (write_frame_png(path, f)) {
             ++captures_written_;
         } else {
-            stop(Stop::CaptureFailed, "cannot write " + path);  // a run without its picture has failed
+            stop(Stop::CaptureFailed, "cannot write " + shown(path));  // a run without its picture has failed
         }
         any = true;
     }
@@ -182,10 +220,20 @@ void ReplayHost::end_tone() {
     const ToneRecord r{tone_hz_, static_cast<std::int32_t>(std::min<std::int64_t>(clock_ - tone_start_, INT32_MAX))};
     if (options_.keep_tones) tones_.push_back(r);
     if (tone_log_ != nullptr) {
-        std::fprintf(tone_log_, "%.2f %d\n", r.hz, static_cast<int>(r.ms));
-        std::fflush(tone_log_);
+        errno = 0;
+        if (std::fprintf(tone_log_, "%.2f %d\n", r.hz, static_cast<int>(r.ms)) < 0 || std::fflush(tone_log_) != 0)
+            tones_failed();
     }
     tone_hz_ = 0.0;
+}
+
+// A tone log with a line missing is a failed run, as a missing capture is; the log is
+// given up, so that the message comes once.
+void ReplayHost::tones_failed() {
+    const std::string why = errno != 0 ? std::strerror(errno) : "write error";
+    std::fclose(tone_log_);
+    tone_log_ = nullptr;
+    stop(Stop::OutputFailed, "cannot write the tones to " + shown(options_.tones_path) + ": " + why);
 }
 
 void ReplayHost::tone(double hz) {
@@ -200,19 +248,16 @@ void ReplayHost::tone(double hz) {
 std::int32_t ReplayHost::millis() { return static_cast<std::int32_t>(static_cast<std::uint32_t>(clock_++)); }
 
 void ReplayHost::log_line(std::string_view line) {
-    if (log_ != nullptr && !log_->write(line)) {
-        if (!options_.quiet)
-            std::fprintf(stderr, "vemra-replay: cannot write the log %s: %s\n", options_.log_path.c_str(),
-                         log_->error().c_str());
-        log_.reset();
-    }
+    if (log_ != nullptr) log_->write(line);
 }
 
 int ReplayHost::quit_request() { return stop_ == Stop::None ? -1 : 2; }
 
 void ReplayHost::quit(int) {
     end_tone();
-    if (tone_log_ != nullptr) std::fflush(tone_log_);
+    if (tone_log_ != nullptr && std::fclose(std::exchange(tone_log_, nullptr)) != 0 && !options_.quiet)
+        std::fprintf(stderr, "vemra-replay: cannot write the tones to %s: %s\n", shown(options_.tones_path).c_str(),
+                     std::strerror(errno));
 }
 
 }  // namespace pc::replay

@@ -27,6 +27,7 @@ struct Options {
     std::string tones_path;           // empty: no tone log
     std::string text_dir;             // empty: no text beside the captures; else NAME.txt there
     std::string log_path;             // empty: no session log; else appended to
+    std::string point_file;           // the file the program reads, which the log must not be
     std::string script_name = "script";  // names the script in messages
     bool keep_tones = true;           // also keep every tone for tones(); vemra-replay only logs them
     bool quiet = false;               // no message on standard error when the run stops
@@ -36,7 +37,8 @@ struct Options {
 // capture is written when it is reached, a tone is logged when it ends. A line the reader
 // cannot read stops the run there, after every step before it has run: the host reports
 // "line N: ..." and asks to end with status 2, as it does when the script runs out while
-// the program waits for input, and when a capture cannot be written ("cannot write ...").
+// the program waits for input, when a `pick` names a row that is not plotted, and when a
+// capture, its text or the tone log cannot be written ("cannot write ...").
 class ReplayHost final : public Host {
 public:
     // script may be null: an empty script.
@@ -47,6 +49,8 @@ public:
 
     // Why the session log could not be opened; empty when it was, or none was asked for.
     const std::string& log_error() const { return log_error_; }
+    // Why the tone log could not be opened; empty when it was, or none was asked for.
+    const std::string& tones_error() const { return tones_error_; }
 
     void set_mode(ScreenKind kind) override;
     void present(const Frame& frame) override;
@@ -60,7 +64,9 @@ public:
     void quit(int status) override;
     void log_line(std::string_view line) override;
 
-    enum class Stop { None, ScriptRanOut, BadLine, CaptureFailed };
+    // BadLine: a line that cannot be read, or a pick that cannot be carried out.
+    // CaptureFailed: a capture's picture; OutputFailed: its text, or the tone log.
+    enum class Stop { None, ScriptRanOut, BadLine, CaptureFailed, OutputFailed };
     // Why the run is stopping, and the line reported on standard error.
     Stop stopped() const { return stop_; }
     const std::string& stop_message() const { return stop_message_; }
@@ -75,8 +81,9 @@ public:
         std::int32_t ms;
     };
     const std::vector<ToneRecord>& tones() const { return tones_; }
-    // The text of the frame last presented.
+    // The text of the frame last presented, and its table's cells whole.
     const std::vector<TextRun>& text() const { return text_; }
+    const std::vector<TableText>& table() const { return table_; }
 
 private:
     bool peek();  // reads the next step into next_; false if there is none
@@ -86,6 +93,8 @@ private:
     bool take_captures();
     void stop(Stop why, const std::string& message);
     void end_tone();
+    void tones_failed();
+    bool aim_at_row(const Step& step);
 
     std::unique_ptr<std::istream> script_;
     ScriptReader reader_;
@@ -100,6 +109,7 @@ private:
     std::int64_t tone_start_ = 0;
     std::vector<ToneRecord> tones_;
     std::FILE* tone_log_ = nullptr;
+    std::string tones_error_;
     std::size_t captures_written_ = 0;
     ScreenKind screen_ = ScreenKind::Text;  // as at power-on
     Stop stop_ = Stop::None;
@@ -108,6 +118,8 @@ private:
     std::vector<std::uint8_t> pixels_;
     std::array<std::uint32_t, 16> rgb_{};
     std::vector<TextRun> text_;
+    std::vector<PlotMark> plotted_;
+    std::vector<TableText> table_;
     std::unique_ptr<LogFile> log_;
     std::string log_error_;
 };

@@ -56,6 +56,19 @@ const char* parse_line(std::string line, std::deque<Step>& out) {
         out.push_back(move);
         out.push_back(down);
         out.push_back(up);
+    } else if (w[0] == "pick" && (w.size() == 2 || w.size() == 3)) {
+        Step pick;
+        pick.kind = Step::Kind::Pick;
+        if (!parse_int(w[1], pick.row) || pick.row < 1) return "pick wants a row number from 1";
+        Step down;
+        down.kind = Step::Kind::Down;
+        down.mask = 1;
+        if (w.size() == 3 && !parse_mask(w[2], down.mask)) return "pick's mask must be 1 to 7";
+        Step up;
+        up.kind = Step::Kind::Up;
+        out.push_back(pick);
+        out.push_back(down);
+        out.push_back(up);
     } else if (w[0] == "key" && w.size() == 2) {
         s.kind = Step::Kind::Key;
         if (w[1] == "esc") {
@@ -106,6 +119,7 @@ bool ScriptReader::next(Step& step) {
             error_ = "line " + std::to_string(line_) + ": " + why;
             return false;
         }
+        for (Step& s : pending_) s.line = line_;
     }
     step = std::move(pending_.front());
     pending_.pop_front();

@@ -9,17 +9,23 @@
 namespace pc::replay {
 
 struct Step {
-    enum class Kind { Move, Down, Up, Key, Capture };
+    // Pick: a move to where row `row` is plotted, found when the step is taken.
+    enum class Kind { Move, Down, Up, Key, Capture, Pick };
     Kind kind = Kind::Move;
     int x = 0;
     int y = 0;
+    int row = 0;
+    int line = 0;  // the script line it comes from
     unsigned mask = 0;
     int key = 0;
     std::string name;
 };
 
 // Script lines, one step each, '#' starts a comment:
-//   move X Y | down MASK | up | click X Y [MASK] | key C | key esc|space|enter | capture NAME
+//   move X Y | down MASK | up | click X Y [MASK] | pick ROW [MASK] | key C | key esc|space|enter
+//   | capture NAME
+// pick clicks where the latest redraw plotted the row of that number (from 1), so that a
+// script need not know where the points fall on the screen.
 // Reads a script one step at a time, so that a script of any length takes no more memory
 // than its longest line.
 class ScriptReader {

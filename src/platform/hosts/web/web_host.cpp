@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dom_keys.hpp"
+#include "platform/frame_bytes.hpp"
 #include "platform/host_core.hpp"
 #include "platform/text_runs.hpp"
 
@@ -173,7 +174,7 @@ bool dom_button(unsigned short dom, Button& out) {
 class WebHost final : public HostCore {
 public:
     WebHost() : start_(emscripten_get_now()) {
-        rgba_.assign(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT * 4, 0);
+        rgba_.assign(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT * RGBA_BYTES, 0);
         vemra_js_listen(key_name_.data(), static_cast<int>(key_name_.size()));
     }
 
@@ -258,14 +259,7 @@ private:
             show_cursor(frame.cursor_visible);
             return;
         }
-        auto* out = rgba_.data();
-        for (std::size_t i = 0; i < static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT; ++i, out += 4) {
-            const std::uint32_t rgb = frame.rgb[frame.pixels[i] & 15u];
-            out[0] = static_cast<std::uint8_t>(rgb >> 16);
-            out[1] = static_cast<std::uint8_t>(rgb >> 8);
-            out[2] = static_cast<std::uint8_t>(rgb);
-            out[3] = 255;
-        }
+        frame_bytes(frame, RGBA_BYTES, rgba_);
         vemra_js_show(rgba_.data(), SCREEN_WIDTH, SCREEN_HEIGHT);
         show_cursor(frame.cursor_visible);
     }

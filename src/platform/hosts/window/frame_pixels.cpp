@@ -5,12 +5,14 @@
 #include <cstddef>
 #include <cstring>
 
+#include "exact/floor_div.hpp"
+
 namespace pc::window {
 namespace {
 
 static_assert(std::endian::native == std::endian::little, "pixel values are stored low byte first");
 
-int floor_div(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
+using exact::floor_div;  // surface pixels left of or above the picture fall in negative cells
 
 // One screen row's stretch [x0, x1) (surface columns, already cut to the target) from
 // row `src`, each index widened to `scale` pixels of N bytes.

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "platform/terminal_text.hpp"
+
 namespace pc::window {
 namespace {
 
@@ -33,8 +35,8 @@ std::string no_window_message(const char* why) {
     if (!is_set("DISPLAY") && !is_set("WAYLAND_DISPLAY"))
         return "vemra: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     if (is_set("DISPLAY"))
-        return std::string("vemra: cannot open the window: no X server answers on display ") + std::getenv("DISPLAY");
-    return std::string("vemra: cannot open the window: no Wayland server answers on ") + std::getenv("WAYLAND_DISPLAY");
+        return "vemra: cannot open the window: no X server answers on display " + terminal_safe(std::getenv("DISPLAY"));
+    return "vemra: cannot open the window: no Wayland server answers on " + terminal_safe(std::getenv("WAYLAND_DISPLAY"));
 }
 
 }  // namespace pc::window

@@ -13,6 +13,7 @@
 
 #include "platform/host_core.hpp"
 #include "platform/log_file.hpp"
+#include "platform/terminal_text.hpp"
 #include "platform/text_runs.hpp"
 #include "sdl_keys.hpp"
 #include "speaker.hpp"
@@ -78,26 +79,23 @@ public:
     }
 
     void present(const Frame& frame) override {
-        if (frame.text_changed) text_.assign(frame.text.begin(), frame.text.end());
+        if (frame.text_changed) {
+            text_.assign(frame.text.begin(), frame.text.end());
+            table_.assign(frame.table.begin(), frame.table.end());
+        }
         // What standard output wrote, for a person with no terminal to read it on.
         if (frame.pixels == nullptr && frame.text_changed) printed_ = text_screen_lines(frame.text);
         if (!view_.take(frame)) no_window(SDL_GetError());
     }
 
-    void log_line(std::string_view line) override {
-        if (log_.is_open() && !log_.write(line))
-            std::fprintf(stderr, "vemra: cannot write the log %s: %s\n", log_path_.c_str(), log_.error().c_str());
-    }
+    void log_line(std::string_view line) override { log_.write(line); }
 
     void note(std::string_view line) override {
         notes_.emplace_back(line);
         view_.set_title(title().c_str());
     }
 
-    void keep_log(LogFile log, const std::string& path) {
-        log_ = std::move(log);
-        log_path_ = path;
-    }
+    void keep_log(LogFile log) { log_ = std::move(log); }
 
     void name_point_file(const std::string& name) { point_file_ = name; }
 
@@ -257,7 +255,7 @@ private:
     // The clipboard is the display's: it outlives the copy while the window is open.
     void copy_text() {
         if (!video_) return;
-        const std::string text = clipboard_text(text_);
+        const std::string text = clipboard_text(text_, table_);
         SDL_SetClipboardText(text.c_str());
     }
 
@@ -279,8 +277,8 @@ private:
     Speaker speaker_;
     WindowView view_;
     std::vector<TextRun> text_;  // as last shown
+    std::vector<TableText> table_;
     LogFile log_;
-    std::string log_path_;
     std::string point_file_;
     std::vector<std::string> printed_;  // on the text screen, line by line
     std::vector<std::string> notes_;
@@ -304,8 +302,8 @@ void install() { set_host(&the_host()); }
 
 bool install(const Options& options, std::string& error) {
     LogFile log;
-    if (!options.log_path.empty() && !log.open(options.log_path, error)) return false;
-    the_host().keep_log(std::move(log), options.log_path);
+    if (!options.log_path.empty() && !log.open(options.log_path, error, options.point_file)) return false;
+    the_host().keep_log(std::move(log));
     the_host().name_point_file(options.point_file);
     set_host(&the_host());
     return true;

@@ -8,7 +8,7 @@ namespace pc::window {
 
 struct Options {
     std::string log_path;  // the session's log is appended to this file; empty: no log
-    std::string point_file;  // as given: the window's title names it; empty: no file
+    std::string point_file;  // as given: the log must not be it, the window's title names it; empty: none
 };
 
 // Creates the window host and makes it the platform's host. The window itself opens

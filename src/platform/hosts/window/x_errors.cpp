@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/terminal_text.hpp"
+
 #ifdef VEMRA_WINDOW_X11
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -23,6 +25,7 @@ namespace {
 
 #ifdef VEMRA_WINDOW_X11
 char display_name[256] = "";  // copied at installation: the handlers must not allocate
+char display_shown[256] = "";  // the same as it may stand on a terminal, for the messages
 // The X window the program shows its screen in; 0 while there is none.
 volatile unsigned long watched_window = 0;
 // The process that answered the program's connection (a local socket's peer); 0 if unknown.
@@ -87,9 +90,9 @@ bool same_server_answers() {
 int on_io_error(Display*) {
     char line[320];
     if (same_server_answers()) {
-        std::snprintf(line, sizeof line, "vemra: lost the connection to the X server on %s\n", display_name);
+        std::snprintf(line, sizeof line, "vemra: lost the connection to the X server on %s\n", display_shown);
     } else {
-        std::snprintf(line, sizeof line, "vemra: lost the display: the X server on %s went away\n", display_name);
+        std::snprintf(line, sizeof line, "vemra: lost the display: the X server on %s went away\n", display_shown);
     }
     end_with(line);
 }
@@ -114,6 +117,7 @@ void end_on_lost_display() {
 #ifdef VEMRA_WINDOW_X11
     const char* name = std::getenv("DISPLAY");
     std::snprintf(display_name, sizeof display_name, "%s", name != nullptr ? name : "the default display");
+    std::snprintf(display_shown, sizeof display_shown, "%s", terminal_safe(display_name).c_str());
     XSetIOErrorHandler(on_io_error);
     XSetErrorHandler(on_error);
 #endif

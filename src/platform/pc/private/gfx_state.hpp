@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "platform/gfx.hpp"
 #include "platform/machine.hpp"
@@ -33,6 +34,7 @@ struct GfxState {
     WorldWindow window;
     double cur_x = 0.0;  // current position, world units
     double cur_y = 0.0;
+    std::vector<PlotMark> plotted;  // since the screen was last cleared, a row at most once
 };
 
 

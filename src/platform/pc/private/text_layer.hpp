@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,17 +21,21 @@
 namespace pc::text_layer {
 
 const std::vector<TextRun>& runs();
-// Counts the changes; the same number means the same runs.
+// The table's cells drawn since the screen was cleared, whole, by row and then column.
+const std::vector<TableText>& table();
+// Counts the changes; the same number means the same runs and table.
 std::uint64_t version();
 
 // Power-on: no text, no saved images, no tag.
 void reset();
-// The screen was cleared or its mode set: no text, the text screen's cursor at the top left.
+// The screen was cleared or its mode set: no text, no table, the text screen's cursor at
+// the top left.
 void clear();
 
-// The tag of the next text drawn; taking it leaves TextRole::None.
-void set_tag(const TextTag& tag);
-void take_tag(TextTag& tag);
+// The tag of the next text drawn, with a table cell's whole text (empty: the text drawn
+// is whole); taking them leaves TextRole::None and no text.
+void set_tag(const TextTag& tag, std::string_view whole = {});
+void take_tag(TextTag& tag, std::string& whole);
 
 // Opaque drawing over (x1, y1) to (x2, y2), corners included and in order: made before
 // the drawing, it looks at the cells there; when it ends, after the drawing, the
@@ -57,8 +62,10 @@ private:
 
 // Text drawn in 8 x 16 cells from pixel (x, y), after a Cover of what it painted: its
 // characters whose cells lie wholly on the screen, in place of any drawn before in the
-// same cells. row and col give the first cell on the text grid, 0 for text at a pixel.
-void add(long x, long y, int row, int col, int colour, int background, const TextTag& tag, std::string_view text);
+// same cells. row and col give the first cell on the text grid, 0 for text at a pixel. A
+// table cell or header is kept whole besides (whole, or else text), wherever it stands.
+void add(long x, long y, int row, int col, int colour, int background, const TextTag& tag, std::string_view text,
+         std::string_view whole = {});
 
 // The pixels of one line, handed over as drawn: the characters they land on are crossed.
 class LineMarks {

@@ -4,15 +4,17 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
+#include "exact/floor_div.hpp"
 #include "platform/font.hpp"
 #include "platform/frame.hpp"
 
 namespace pc::text_layer::parts {
 
 // Rounds towards minus infinity, for cells left of a run's first.
-inline long floor_div(long a, long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
+using exact::floor_div;
 
 inline long cells(const TextRun& r) { return static_cast<long>(r.text.size()); }
 inline long right_px(const TextRun& r) { return r.x + cells(r) * GLYPH_WIDTH - 1; }
@@ -34,5 +36,11 @@ void replace_runs(std::vector<TextRun> runs);
 // The saved images' and the text screen's own state, to power-on.
 void forget_saved_images();
 void clear_console();
+
+// The table's cells, whole: one is kept in place of any before it in the same row and
+// column (true when that changed the table); forgetting them leaves none.
+const std::vector<TableText>& table_texts();
+bool keep_table_text(int row, int column, std::string_view text);
+void forget_table();
 
 }  // namespace pc::text_layer::parts

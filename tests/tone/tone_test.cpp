@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "control/tone.hpp"
+#include "tone/tone.hpp"
 #include "platform/hosts/replay/replay_host.hpp"
 #include "platform/machine.hpp"
 #include "platform/pc.hpp"

@@ -1,6 +1,6 @@
 // The error tone: timer channel 2 as a square-wave generator, gated onto the speaker
 // for as long as the millisecond clock says.
-#include "control/tone.hpp"
+#include "tone/tone.hpp"
 
 #include "platform/pc.hpp"
 

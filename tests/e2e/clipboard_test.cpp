@@ -1,0 +1,80 @@
+// What a copy (Ctrl+C) takes, with the whole program run in-process on the replay host:
+// the table's every row, each cell whole as its format writes it, then the result and
+// prompt lines; however little of a cell the screen shows.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/text_runs.hpp"
+#include "scenario.hpp"
+#include "support/machine_fixture.hpp"
+#include "support/program_state.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+using testing_support::ThrowingReplayHost;
+
+// Keeps what a copy would take, and the runs the screen shows, each time the program
+// waits for a key.
+class CopyingHost : public ThrowingReplayHost {
+public:
+    using ThrowingReplayHost::ThrowingReplayHost;
+    int read_key() override {
+        copies.push_back(pc::clipboard_text(inner().text(), inner().table()));
+        runs.push_back(inner().text());
+        return ThrowingReplayHost::read_key();
+    }
+    std::vector<std::string> copies;
+    std::vector<std::vector<pc::TextRun>> runs;
+};
+
+// A row as the C library prints it: the whole number, to the cell's decimals, from r and
+// ang worked out in long double.
+std::string row_line(int n, double x, double y) {
+    const auto lx = static_cast<long double>(x), ly = static_cast<long double>(y);
+    const auto r = static_cast<double>(std::sqrt(lx * lx + ly * ly));
+    const auto ang = static_cast<double>(std::atan2(ly, lx) * (180.0L / std::acos(-1.0L)));
+    std::vector<char> line(2000);
+    std::snprintf(line.data(), line.size(), "%d\t%.3f\t%.3f\t%.3f\t%.4f\n", n, x, y, r, ang);
+    return line.data();
+}
+
+TEST(Clipboard, CarriesEveryRowWholeAndTheResultLines) {
+    // Row 1 is wider than its column, row 2 wider than the screen's line; the rest are
+    // 3-4-5 triangles, whose r is exact, but for row 24 (111, 46.25, r 120.25), which the
+    // "Press a key" line covers up to its y's ".250". Rows 29 and 30 lie below the edge.
+    std::vector<std::array<double, 2>> pts = {{123456789.125, 0.5}, {1e300, 2}};
+    for (int n = 3; n <= 30; ++n) pts.push_back(n == 24 ? std::array<double, 2>{111, 46.25} : std::array{0.75 * n, 1.0 * n});
+    const e2e::PlotMap map(pts);
+
+    const testing_support::ScopedTempDir temp;
+    std::ofstream("VEMRA.DAT") << e2e::point_file(pts);
+    testing_support::reset_program();
+    // Distance between rows 3 and 4: 1.25.
+    CopyingHost host(testing_support::script(
+        (e2e::menu_click(6) + map.click(2.25, 3) + map.click(3, 4) + "key a\nkey esc\n").c_str()));
+    ASSERT_EQ(testing_support::run_program(host), 0);
+    // At the key after the result, and at the Esc that ends the program.
+    ASSERT_EQ(host.copies.size(), 2u);
+
+    std::string want = "\tx\ty\tr\tang\n";
+    for (std::size_t i = 0; i < pts.size(); ++i) want += row_line(static_cast<int>(i + 1), pts[i][0], pts[i][1]);
+    EXPECT_EQ(host.copies[1], want) << "after the redraw, the table alone";
+    want += "Distance =    1.250\nPress a key\n";
+    EXPECT_EQ(host.copies[0], want);
+
+    // The screen showed only part of row 24's y, and nothing of rows 29 and 30.
+    std::vector<std::string> y24;
+    for (const pc::TextRun& r : host.runs[0]) {
+        if (r.tag == pc::TextTag{pc::TextRole::TableCell, 24, pc::Y_COLUMN}) y24.push_back(r.text);
+        EXPECT_LT(r.tag.row, r.tag.role == pc::TextRole::TableCell ? 29 : 1000) << r.text;
+    }
+    EXPECT_EQ(y24, std::vector<std::string>{".250"});
+}
+
+}  // namespace
