@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <thread>
@@ -344,6 +345,41 @@ TEST_P(WindowInput, KeysArriveOneEachAndQueue) {
     std::string line;
     while (got.size() < want.size() && s.probe->read_line(line, kPatience)) got.push_back(line);
     EXPECT_EQ(got, want);
+}
+
+// ---- the copy shortcut ----
+
+// The clipboard as another program reads it.
+std::string clipboard(const Xvfb& x) { return run({"xclip", "-o", "-selection", "clipboard"}, x.env(), Seconds(5)).out; }
+
+bool clipboard_becomes(const Xvfb& x, const std::function<bool(const std::string&)>& want) {
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    do {
+        if (want(clipboard(x))) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
+
+// Ctrl+Alt (AltGr on many layouts) with C or Insert types a key; the clipboard keeps
+// what another program put there, until Ctrl+C takes it (the probe shows no text a copy
+// carries, so its copy is empty).
+TEST(WindowCopy, CtrlAltCAndCtrlAltInsertAreKeysNotACopy) {
+    ProbeSession s(1024, 768);
+    ASSERT_TRUE(s.ok()) << s.probe_stderr();
+    ASSERT_EQ(run({"/bin/sh", "-c", "printf 'held elsewhere' | xclip -i -selection clipboard >/dev/null 2>&1"}, s.x.env())
+                  .status,
+              0);
+    ASSERT_TRUE(clipboard_becomes(s.x, [](const std::string& c) { return c == "held elsewhere"; }));
+    ASSERT_TRUE(s.move_to(100, 100, 100, 100));
+    ASSERT_TRUE(s.x.xdotool({"windowfocus", "--sync", std::to_string(s.window)}));
+    ASSERT_TRUE(s.x.xdotool({"key", "--delay", "20", "ctrl+alt+c", "ctrl+alt+Insert", "b"}));
+    // Insert's scan code in the high byte; then b, read after the two before it.
+    EXPECT_EQ(s.lines_until("key 98"), (std::vector<std::string>{"key " + std::to_string(0x5200), "key 98"}));
+    EXPECT_EQ(clipboard(s.x), "held elsewhere");
+
+    ASSERT_TRUE(s.x.xdotool({"key", "ctrl+c"}));
+    EXPECT_TRUE(clipboard_becomes(s.x, [](const std::string& c) { return c != "held elsewhere"; })) << "Ctrl+C copied nothing";
 }
 
 // ---- input while the tone sounds ----
