@@ -45,6 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceCase{"TwiceWithBorders", 1500, 1000, {2, 110, 20}},
                       PlaceCase{"JustBelowTwice", 1279, 959, {1, 319, 239}},
                       PlaceCase{"TallerThanWide", 1300, 2000, {2, 10, 520}},
+                      // Twice as wide but not twice as high: scale 2 would cut off the top
+                      // rows and the menu with them.
+                      PlaceCase{"WideAndLow", 1400, 600, {1, 380, 60}},
                       PlaceCase{"OnePixelLarger", 641, 481, {1, 0, 0}},
                       PlaceCase{"Smaller", 333, 222, {1, -153, -129}}, PlaceCase{"OnePixel", 1, 1, {1, -319, -239}},
                       PlaceCase{"JustSmaller", 639, 479, {1, 0, 0}}),

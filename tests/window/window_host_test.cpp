@@ -235,7 +235,11 @@ TEST_P(WindowAtScale, TheCursorIsShownExactlyWhileTheDriverShowsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Desktops, WindowAtScale,
                          ::testing::Values(ScaleCase{"Small", 1024, 768, 1}, ScaleCase{"FullHd", 1920, 1080, 2},
-                                           ScaleCase{"FourTimes", 2600, 2000, 4}),
+                                           ScaleCase{"FourTimes", 2600, 2000, 4},
+                                           // Room for twice the picture, but not for the window's
+                                           // frame beside it (32 pixels across, 64 down): once.
+                                           ScaleCase{"WidthWithin32OfTwice", 1300, 1100, 1},
+                                           ScaleCase{"HeightWithin64OfTwice", 1400, 1000, 1}),
                          testing_support::CaseName{});
 
 // ---- a resized window keeps a whole-number scale inside black borders ----
@@ -281,7 +285,9 @@ TEST_P(WindowResized, KeepsAWholeNumberScaleInBlackBordersAndMapsThePointerThrou
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowResized,
                          ::testing::Values(ResizeCase{"Wider", 1024, 768, 1000, 700, 1},
-                                           ResizeCase{"TwiceWithBorders", 1920, 1080, 1500, 1000, 2}),
+                                           ResizeCase{"TwiceWithBorders", 1920, 1080, 1500, 1000, 2},
+                                           // Twice as wide, not twice as high: still one, menu and all.
+                                           ResizeCase{"WideAndLow", 1920, 1080, 1400, 600, 1}),
                          testing_support::CaseName{});
 
 // ---- buttons and keys queue between polls ----
