@@ -226,6 +226,24 @@ TEST_F(RecordedStart, TheWindowsFirstPixelsAreTheProgramsFirstScreen) {
         EXPECT_EQ(RecordedWindow::unlike(s->images[i], e.image("hidden")), 0) << "image " << i << " of " << s->images.size();
 }
 
+// After the first screen only what changed goes to the window: hiding the panel puts
+// back the screen under it, the menu box's pixels (world -320, 240 to -160, 128: columns
+// 0 to 160, rows 0 to 112), and nothing else, in images that lie inside it.
+TEST_F(RecordedStart, LaterFramesGoOutAsTheRectanglesThatChangedNotWhole) {
+    ASSERT_TRUE(s->click(3));
+    ASSERT_TRUE(s->shows(e.image("hidden")));
+    std::size_t k = 0;
+    while (k < s->images.size() && RecordedWindow::unlike(s->images[k], e.image("start")) == 0) ++k;
+    ASSERT_LT(k, s->images.size()) << "nothing went to the window for the click";
+    const int menu_right = e2e::px(-160.0) + 1, menu_bottom = e2e::py(128.0) + 1;
+    for (std::size_t i = k; i < s->images.size(); ++i) {
+        const XRequest& r = s->images[i];
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= menu_right && r.y + r.height <= menu_bottom)
+            << "image " << i << ": " << r.width << " x " << r.height << " at " << r.x << "," << r.y
+            << ", beyond the menu box's " << menu_right << " x " << menu_bottom;
+    }
+}
+
 // The driver's reset and its move to the centre at the start, and the panel's hide
 // putting the cursor back where it was, move the person's pointer only when it is
 // somewhere else; the driver's cursor goes there all the same.
