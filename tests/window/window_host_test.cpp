@@ -647,6 +647,30 @@ INSTANTIATE_TEST_SUITE_P(Tones, Speaker,
                          ::testing::Values(ToneCase{"First", "tone", 2711}, ToneCase{"AfterAQuietWait", "tone-twice", 1356}),
                          testing_support::CaseName{});
 
+// The device is let go only after three quiet seconds: two tones 1.5 s apart come out of
+// one opening of it, as one stream. (SDL's disk driver starts its file afresh at each
+// opening: had the device been let go between them, the first tone would be gone.)
+TEST(SpeakerQuietSpell, ShorterThanThreeSecondsKeepsTheDeviceOpen) {
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    const std::string raw = dir.file("speaker.raw");
+    Process probe({WINDOW_PROBE, "tone-gap", "1500"}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw},
+                  dir.file("stderr.txt"));
+    const std::optional<int> status = probe.wait(kPatience);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 0) << read_all(dir.file("stderr.txt"));
+    const std::string bytes = read_all(raw);
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    const Tone second = measure_last_tone(samples, 48000);
+    EXPECT_NEAR(second.hz, 1193180.0 / 1356, 1193180.0 / 1356 * 0.01);
+    // What came before the second tone (and the 5 ms of silence that part tones).
+    const auto before = static_cast<std::size_t>(std::max(0.0, (second.start_ms - 5.0) * 48.0));
+    samples.resize(std::min(before, samples.size()));
+    const Tone first = measure_last_tone(samples, 48000);
+    EXPECT_NEAR(first.hz, 1193180.0 / 2711, 1193180.0 / 2711 * 0.01) << "the first tone is gone: the device was let go";
+}
+
 TEST(SpeakerWithoutDevice, MeansSilenceAndNoMessage) {
     TempDir dir;
     ASSERT_FALSE(dir.path().empty());

@@ -18,9 +18,10 @@
 //   window_probe idle
 //       Draws the picture, polls the mouse once (which shows the first frame), prints
 //       "first-frame NS" (CLOCK_REALTIME, nanoseconds), then waits for a click forever.
-//   window_probe tone | tone-twice
+//   window_probe tone | tone-twice | tone-gap MS
 //       Sounds 440 Hz for 100 ms through the timer and speaker ports, then ends; twice:
-//       waits 4 s polling the keyboard, then sounds 880 Hz for 100 ms.
+//       waits 4 s polling the keyboard, then sounds 880 Hz for 100 ms; gap: the same
+//       with a wait of MS.
 #include <poll.h>
 #include <unistd.h>
 
@@ -264,11 +265,12 @@ void beep(std::uint16_t divisor) {
     speaker_off();
 }
 
-[[noreturn]] void tone(bool twice) {
+// gap_ms: the quiet wait between the two tones, 0 for one tone.
+[[noreturn]] void tone(std::int32_t gap_ms) {
     wait_ms(50, false);
     beep(2711);
-    if (twice) {
-        wait_ms(4000, true);  // a long quiet wait, then a tone an octave up
+    if (gap_ms > 0) {
+        wait_ms(gap_ms, true);  // a quiet wait, then a tone an octave up
         beep(1356);
     }
     wait_ms(50, false);
@@ -276,7 +278,7 @@ void beep(std::uint16_t divisor) {
 }
 
 int usage() {
-    std::fputs("usage: window_probe picture CAPTURE.png [--slow MS] | idle | tone | tone-twice\n", stderr);
+    std::fputs("usage: window_probe picture CAPTURE.png [--slow MS] | idle | tone | tone-twice | tone-gap MS\n", stderr);
     return 2;
 }
 
@@ -296,7 +298,11 @@ int main(int argc, char** argv) {
     }
     if ((mode == "tone" || mode == "tone-twice") && argc == 2) {
         pc::window::install();
-        tone(mode == "tone-twice");
+        tone(mode == "tone-twice" ? 4000 : 0);
+    }
+    if (mode == "tone-gap" && argc == 3 && std::atol(argv[2]) > 0) {
+        pc::window::install();
+        tone(static_cast<std::int32_t>(std::atol(argv[2])));
     }
     return usage();
 }
