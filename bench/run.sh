@@ -80,8 +80,15 @@ declare -A label=(
   [BM_WholeScreenToSurface/4]="  the same at scale 4 (2560 × 1920 pixels)"
   [BM_MenuPanelToSurface/1]="  the menu panel alone (161 × 113), as a right click changes it, at scale 1"
   [BM_MenuPanelToSurface/4]="  the menu panel alone at scale 4"
+  [BM_FitLeastSquares50]="least squares, 50 holes, in-process (\`bench_fit\`: one bolt circle, 0.01 scatter)"
+  [BM_FitMinimumZone50]="minimum zone, 50 holes"
+  [BM_FitMinimumCircumscribed50]="minimum circumscribed, 50 holes"
+  [BM_FitMaximumInscribed50]="maximum inscribed, 50 holes"
 )
 declare -A limit_ms=([BM_FullRedraw50Points]=0.1 [BM_WholeScreenToSurface/1]=1)
+# Goals of a few microseconds, shown in microseconds.
+declare -A limit_us=([BM_FitLeastSquares50]=5 [BM_FitMinimumZone50]=100 [BM_FitMinimumCircumscribed50]=10
+  [BM_FitMaximumInscribed50]=100)
 found_any=0
 for b in "$build"/bench/bench_*; do
   [ -x "$b" ] || continue
@@ -99,6 +106,11 @@ for b in "$build"/bench/bench_*; do
     bm=${bm//\"/}
     bm=${bm%_median}
     ms=$(awk -v t="$real" -v u="$unit" 'BEGIN { f = (u == "ns" ? 1e-6 : u == "us" ? 1e-3 : u == "ms" ? 1 : 1e3); printf "%.3f", t * f }')
+    if [ -n "${limit_us[$bm]:-}" ]; then
+      us=$(awk -v t="$real" -v u="$unit" 'BEGIN { f = (u == "ns" ? 1e-3 : u == "us" ? 1 : u == "ms" ? 1e3 : 1e6); printf "%.2f", t * f }')
+      row "${label[$bm]:-\`$bm\` (\`$name\`)}" "$us µs (median of $reps)" "—" "$(under "$us" "${limit_us[$bm]}" µs)"
+      continue
+    fi
     goal="—"
     [ -n "${limit_ms[$bm]:-}" ] && goal=$(under "$ms" "${limit_ms[$bm]}" ms)
     row "${label[$bm]:-\`$bm\` (\`$name\`)}" "$ms ms (median of $reps)" "—" "$goal"

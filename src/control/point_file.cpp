@@ -4,11 +4,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "control/decimal.hpp"
+#include "interaction/session_log.hpp"
 #include "tone/tone.hpp"
 #include "geometry/points.hpp"
 #include "platform/pc.hpp"
@@ -131,6 +134,43 @@ char* next_field(char*& cursor) {
 
 double field_value(const char* field) { return field != nullptr ? string_to_double(field) : 0.0; }
 
+// The lines before STARTOFDATA (a part's name, an inspector's), for the log's first line:
+// the first few that hold anything, and how many more there were.
+class Heading {
+public:
+    void add(std::string_view text) {
+        if (text.empty()) return;
+        if (lines_.size() < MAX_LINES) {
+            lines_.emplace_back(text);
+        } else {
+            ++more_;
+        }
+    }
+    void log_run_started(const char* file_name) {
+        if (more_ > 0) lines_.push_back("and " + std::to_string(more_) + (more_ == 1 ? " line more" : " lines more"));
+        vemra::log_run_started(file_name, lines_, std::time(nullptr));
+    }
+
+private:
+    static constexpr std::size_t MAX_LINES = 8;
+    std::vector<std::string> lines_;
+    long long more_ = 0;
+};
+
+// The data lines from here to the end of the data, as the loop would count them.
+long long data_lines_left(TextReader& reader) {
+    char line[PIECE_CHARS + 1];
+    long long n = 0;
+    while (reader.read_piece(line)) {
+        trim_line(line);
+        const std::string_view text(line);
+        if (text.find("STARTOFDATA") != std::string_view::npos) continue;
+        if (text.find("ENDOFDATA") != std::string_view::npos) break;
+        if (line[0] != '\0' && line[0] != ';') ++n;
+    }
+    return n;
+}
+
 }  // namespace
 
 void trim_line(char* line) {
@@ -182,7 +222,10 @@ void read_point_file(const char* file_name) {
     std::FILE* file = pc::open_for_reading(file_name);
     if (file == nullptr) {
         // Written as it is, whatever it holds: the name is no format.
-        pc::print_text(std::string("FAILED TO OPEN DATA FILE: ") + file_name + "\n");
+        const std::string message = std::string("FAILED TO OPEN DATA FILE: ") + file_name;
+        log_run_started(file_name, {}, std::time(nullptr));
+        pc::print_text(message + "\n");
+        log_reader_message(message);
         beep(ERROR_TONE_HZ, ERROR_TONE_MS);
         return;
     }
@@ -190,25 +233,34 @@ void read_point_file(const char* file_name) {
     TextReader reader(file);
     char line[PIECE_CHARS + 1];
     bool in_data = false;
+    Heading heading;
     while (reader.read_piece(line)) {
         trim_line(line);
         // The start marker is tested first: a line holding both markers opens the data
         // section, and a repeated start marker inside it is no point.
         const std::string_view text(line);
         if (text.find("STARTOFDATA") != std::string_view::npos) {
+            if (!in_data) heading.log_run_started(file_name);
             in_data = true;
             continue;
         }
-        if (!in_data) continue;
+        if (!in_data) {
+            heading.add(text);
+            continue;
+        }
         // Before the comment test, so that a comment holding the end marker ends the data.
         if (text.find("ENDOFDATA") != std::string_view::npos) break;
         if (line[0] == '\0' || line[0] == ';') continue;
 
         if (point_count >= MAX_POINTS) {
-            pc::print_text("More than maximum (" + std::to_string(MAX_POINTS) + ") data items in data file\n");
+            const std::string message = "More than maximum (" + std::to_string(MAX_POINTS) + ") data items in data file";
+            pc::print_text(message + "\n");
+            log_reader_message(message + " " + file_name + ", which holds " +
+                               std::to_string(MAX_POINTS + 1 + data_lines_left(reader)));
             beep(ERROR_TONE_HZ, ERROR_TONE_MS);
             std::fclose(file);
             pc::close_all_files();
+            log_run_ended("more points in the point file than the tables hold", 1);
             pc::exit_program(1);
         }
         char* cursor = line;
@@ -218,6 +270,7 @@ void read_point_file(const char* file_name) {
         raw_points[static_cast<std::size_t>(point_count)].y = y;
         ++point_count;
     }
+    if (!in_data) heading.log_run_started(file_name);  // a file without the marker is all heading
     std::fclose(file);
 }
 

@@ -16,8 +16,10 @@ namespace vemra {
 
 namespace {
 
-[[noreturn]] void end_program() {
+// A normal end: how it came about goes into the log's last line.
+[[noreturn]] void end_program(const char* how) {
     set_text_mode();
+    log_run_ended(how, 0);
     pc::exit_program(0);
 }
 
@@ -26,7 +28,7 @@ bool left_click() {
     if (!on_menu_panel(mouse_click)) return true;
     switch (mouse_click.row) {
     case MENU_ROW_EXIT:
-        end_program();
+        end_program("the menu's Exit");
     case MENU_ROW_TOGGLE:
         hide_menu();
         return false;
@@ -84,7 +86,7 @@ void program_main(const char* point_file) {
             redraw = false;
             break;
         case LEFT_AND_RIGHT:
-            end_program();
+            end_program("both buttons or Esc");
         default:
             beep(ERROR_TONE_HZ, ERROR_TONE_MS);
             redraw = false;

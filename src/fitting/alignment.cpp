@@ -27,25 +27,30 @@ RigidAlignment fit_rigid_alignment(std::span<const FitPoint> measured, std::span
             out.error = FIT_ERROR_NOT_FINITE;
             return out;
         }
-        // Halved: the sums of 50 of the largest doubles stay finite.
-        mx.add(measured[i].x * 0.5);
-        my.add(measured[i].y * 0.5);
-        nx.add(nominal[i].x * 0.5);
-        ny.add(nominal[i].y * 0.5);
+        // A 64th of each: the sums of 50 of the largest doubles stay finite.
+        mx.add(measured[i].x / 64.0);
+        my.add(measured[i].y / 64.0);
+        nx.add(nominal[i].x / 64.0);
+        ny.add(nominal[i].y / 64.0);
     }
-    const double k = 2.0 / static_cast<double>(n);
-    const double cmx = mx.value() * k, cmy = my.value() * k, cnx = nx.value() * k, cny = ny.value() * k;
-    // The sums of products, on the centred patterns scaled to about 1 (a power of two).
+    const double rows = static_cast<double>(n);
+    const double cmx = mx.value() / rows * 64.0, cmy = my.value() / rows * 64.0;
+    const double cnx = nx.value() / rows * 64.0, cny = ny.value() / rows * 64.0;
+    // The sums of products, on the centred patterns scaled to about 1 (a power of two);
+    // the differences halved first, so that none overflows.
+    auto half_from = [](double v, double c) { return v * 0.5 - c * 0.5; };
     double extent = 0.0;
     for (std::size_t i = 0; i < n; ++i)
-        extent = std::max({extent, std::fabs(measured[i].x - cmx), std::fabs(measured[i].y - cmy),
-                           std::fabs(nominal[i].x - cnx), std::fabs(nominal[i].y - cny)});
+        extent = std::max({extent, std::fabs(half_from(measured[i].x, cmx)), std::fabs(half_from(measured[i].y, cmy)),
+                           std::fabs(half_from(nominal[i].x, cnx)), std::fabs(half_from(nominal[i].y, cny))});
     int e = 0;
-    if (std::isfinite(extent) && extent > 0.0) std::frexp(extent, &e);
+    if (extent > 0.0) std::frexp(extent, &e);
     CompensatedSum dot, crs;
     for (std::size_t i = 0; i < n; ++i) {
-        const double ax = std::ldexp(measured[i].x - cmx, -e), ay = std::ldexp(measured[i].y - cmy, -e);
-        const double bx = std::ldexp(nominal[i].x - cnx, -e), by = std::ldexp(nominal[i].y - cny, -e);
+        const double ax = std::ldexp(half_from(measured[i].x, cmx), -e);
+        const double ay = std::ldexp(half_from(measured[i].y, cmy), -e);
+        const double bx = std::ldexp(half_from(nominal[i].x, cnx), -e);
+        const double by = std::ldexp(half_from(nominal[i].y, cny), -e);
         dot.add(ax * bx + ay * by);
         crs.add(ax * by - ay * bx);
     }

@@ -30,14 +30,24 @@ Disc on_two(FitPoint a, FitPoint b) {
     return {c, std::max(distance2(c, a), distance2(c, b))};
 }
 
+// The smallest circle holding the three: on the longest side when that holds the third
+// (an obtuse or flat triangle, whose circumcentre rounding would put far off), else
+// through all three.
 Disc on_three(FitPoint a, FitPoint b, FitPoint p) {
+    const Disc sides[] = {on_two(a, b), on_two(a, p), on_two(b, p)};
+    const FitPoint third[] = {p, b, a};
+    Disc best{{}, std::numeric_limits<double>::infinity()};
+    for (int k = 0; k < 3; ++k)
+        if (sides[k].r2 < best.r2 && holds(sides[k], third[k])) best = sides[k];
     FitPoint c;
-    if (!circumcentre(a, b, p, c)) {
-        // Three on one line: the circle on the two farthest apart.
-        const Disc ab = on_two(a, b), ap = on_two(a, p), bp = on_two(b, p);
-        return ab.r2 >= ap.r2 && ab.r2 >= bp.r2 ? ab : ap.r2 >= bp.r2 ? ap : bp;
+    if (circumcentre(a, b, p, c)) {
+        const Disc through{c, std::max({distance2(c, a), distance2(c, b), distance2(c, p)})};
+        if (through.r2 < best.r2) best = through;
     }
-    return {c, std::max({distance2(c, a), distance2(c, b), distance2(c, p)})};
+    if (!std::isfinite(best.r2)) best = sides[0].r2 >= sides[1].r2 && sides[0].r2 >= sides[2].r2 ? sides[0]
+                                        : sides[1].r2 >= sides[2].r2                              ? sides[1]
+                                                                                                  : sides[2];
+    return best;
 }
 
 }  // namespace
@@ -75,6 +85,12 @@ CircumscribedCircle fit_minimum_circumscribed(std::span<const FitPoint> holes) {
     out.x = to_x(f, d.c.x);
     out.y = to_y(f, d.c.y);
     out.radius = to_length(f, std::sqrt(r2));
+    for (double v : {out.x, out.y, out.radius}) {
+        if (!std::isfinite(v)) {
+            out = {};
+            out.error = FIT_ERROR_OUT_OF_RANGE;
+        }
+    }
     return out;
 }
 

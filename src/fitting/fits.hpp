@@ -24,6 +24,16 @@ inline constexpr std::string_view FIT_ERROR_TOO_FEW = "fewer than three points: 
 inline constexpr std::string_view FIT_ERROR_TOO_MANY = "more than 50 points";
 inline constexpr std::string_view FIT_ERROR_NOT_FINITE = "a coordinate is not a finite number";
 inline constexpr std::string_view FIT_ERROR_ONE_LINE = "every point lies on one line: no circle";
+// The least-squares circle runs off towards a line: past a billion times the pattern's
+// size its centre is no answer.
+inline constexpr std::string_view FIT_ERROR_NEARER_A_LINE =
+    "the holes lie nearer a line than any circle: no least-squares circle";
+// The zone narrows without end as its centre runs off: the holes lie nearer a band
+// between two parallel lines than between any two circles.
+inline constexpr std::string_view FIT_ERROR_ZONE_UNBOUNDED =
+    "the holes lie nearer a band between two lines than between any two circles: no minimum zone";
+// A circle whose centre or radius is past the largest double.
+inline constexpr std::string_view FIT_ERROR_OUT_OF_RANGE = "the circle lies beyond the largest number";
 // Not an error: three points give their circle, with a form of 0.
 inline constexpr std::string_view FIT_NOTE_THREE_POINTS = "three points always lie on a circle: the form is 0";
 // Not an error either: the pattern has no maximum inscribed circle.
@@ -38,9 +48,10 @@ struct FitPoint {
     double y = 0.0;
 };
 
-// Each result: ok, or error (a text above) and its numbers left at 0. Indexes count
-// from 0 into the span given (the table's row is index + 1). A diameter is 2 * radius,
-// exactly.
+// Each result: ok, or error (a text above) and its numbers left at 0. Every fit refuses
+// TOO_FEW, TOO_MANY, NOT_FINITE and ONE_LINE alike; beyond those least squares may refuse
+// NEARER_A_LINE, the zone ZONE_UNBOUNDED, and any OUT_OF_RANGE. Indexes count from 0
+// into the span given (the table's row is index + 1). A diameter is 2 * radius, exactly.
 struct LeastSquaresCircle {
     bool ok = false;
     std::string_view error;  // empty when ok
@@ -50,7 +61,7 @@ struct LeastSquaresCircle {
     double rms = 0.0;   // sqrt(sum (d_i - R)^2 / n)
     double form = 0.0;  // max(d_i - R) - min(d_i - R)
     std::size_t index_of_max = 0;  // the hole of max(d_i - R) (the first of equals)
-    std::size_t index_of_min = 0;  // the hole of min(d_i - R)
+    std::size_t index_of_min = 0;  // the hole of min(d_i - R); for three holes both 0
 };
 
 struct MinimumZoneCircles {
@@ -84,7 +95,7 @@ LeastSquaresCircle fit_least_squares(std::span<const FitPoint> holes);
 MinimumZoneCircles fit_minimum_zone(std::span<const FitPoint> holes);
 CircumscribedCircle fit_minimum_circumscribed(std::span<const FitPoint> holes);
 // The hull test uses the least-squares centre: give it when it is at hand, or leave it
-// to be fitted here.
+// to be fitted here. Without a least-squares circle the inscribed one has its error.
 InscribedCircle fit_maximum_inscribed(std::span<const FitPoint> holes);
 InscribedCircle fit_maximum_inscribed(std::span<const FitPoint> holes, const LeastSquaresCircle& least_squares);
 

@@ -88,6 +88,17 @@ std::string_view make_frame(std::span<const FitPoint> holes, Frame& f) {
     return {};
 }
 
+Frame distinct(const Frame& f) {
+    Frame out = f;
+    out.n = 0;
+    for (std::size_t i = 0; i < f.n; ++i) {
+        bool seen = false;
+        for (std::size_t j = 0; j < out.n && !seen; ++j) seen = out.p[j].x == f.p[i].x && out.p[j].y == f.p[i].y;
+        if (!seen) out.p[out.n++] = f.p[i];
+    }
+    return out;
+}
+
 bool circumcentre(FitPoint a, FitPoint b, FitPoint c, FitPoint& centre) {
     const double bx = b.x - a.x, by = b.y - a.y, cx = c.x - a.x, cy = c.y - a.y;
     const double d = 2.0 * (bx * cy - by * cx);

@@ -1,6 +1,7 @@
 // Each hole against the least-squares circle and its nominal: distance and angle about
 // the centre, radial deviation from the pitch circle, angular deviation from N equally
 // spaced positions, and position error.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -35,6 +36,13 @@ HoleDeviations fit_hole_deviations(std::span<const FitPoint> holes, const LeastS
                                                                                            : 2.0 * ls.radius;
     out.positions = options.positions > 0 ? options.positions : n;
     const double big_n = static_cast<double>(out.positions);
+    // Patterns that reach towards the largest double are measured at a quarter of their
+    // size, so that no difference overflows and no inf - inf makes a NaN; the answers
+    // are scaled back (to inf only where they are past the largest double).
+    double reach = std::max({std::fabs(ls.x), std::fabs(ls.y), out.diameter});
+    for (std::size_t i = 0; i < n; ++i) reach = std::max({reach, std::fabs(holes[i].x), std::fabs(holes[i].y)});
+    const double s = reach > 0x1p1020 ? 0.25 : 1.0;
+    const double cx = ls.x * s, cy = ls.y * s, half_d = out.diameter * 0.5 * s;
     const double step = 360.0 / big_n;
 
     // The phase: the mean direction of N times each angle, over N. Reduced in degrees
@@ -42,10 +50,11 @@ HoleDeviations fit_hole_deviations(std::span<const FitPoint> holes, const LeastS
     double sx = 0.0, sy = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
         HoleDeviation& d = out.holes[i];
-        const double dx = holes[i].x - ls.x, dy = holes[i].y - ls.y;
-        d.r = std::hypot(dx, dy);
+        const double dx = holes[i].x * s - cx, dy = holes[i].y * s - cy;
+        const double r = std::hypot(dx, dy);
+        d.r = r / s;
         d.ang = angle_degrees(dy, dx);
-        d.radial = d.r - out.diameter * 0.5;
+        d.radial = (r - half_d) / s;
         const double turned = std::fmod(d.ang * big_n, 360.0) * RAD_PER_DEG;
         sx += std::cos(turned);
         sy += std::sin(turned);
@@ -69,15 +78,18 @@ HoleDeviations fit_hole_deviations(std::span<const FitPoint> holes, const LeastS
         d.position_index = static_cast<std::size_t>(wrapped < 0.0 ? wrapped + big_n : wrapped);
         if (options.nominal.empty()) {
             const double a = (out.phase + k * step) * RAD_PER_DEG;
-            d.nominal_x = ls.x + out.diameter * 0.5 * std::cos(a);
-            d.nominal_y = ls.y + out.diameter * 0.5 * std::sin(a);
+            const double nx = cx + half_d * std::cos(a), ny = cy + half_d * std::sin(a);
+            d.nominal_x = nx / s;
+            d.nominal_y = ny / s;
+            d.position = 2.0 * std::hypot(holes[i].x * s - nx, holes[i].y * s - ny) / s;
             d.has_position = true;
         } else if (i < options.nominal.size()) {
             d.nominal_x = options.nominal[i].x;
             d.nominal_y = options.nominal[i].y;
             d.has_position = std::isfinite(d.nominal_x) && std::isfinite(d.nominal_y);
+            if (d.has_position)
+                d.position = 2.0 * std::hypot(holes[i].x * 0.5 - d.nominal_x * 0.5, holes[i].y * 0.5 - d.nominal_y * 0.5) * 2.0;
         }
-        if (d.has_position) d.position = 2.0 * std::hypot(holes[i].x - d.nominal_x, holes[i].y - d.nominal_y);
     }
     out.ok = true;
     return out;

@@ -31,9 +31,10 @@ InscribedCircle fit_maximum_inscribed(std::span<const FitPoint> holes) {
 
 InscribedCircle fit_maximum_inscribed(std::span<const FitPoint> holes, const LeastSquaresCircle& least_squares) {
     InscribedCircle out;
-    Frame f;
-    out.error = make_frame(holes, f);
+    Frame all;
+    out.error = make_frame(holes, all);
     if (!out.error.empty()) return out;
+    const Frame f = distinct(all);
     if (!least_squares.ok) {
         out.error = least_squares.error;
         return out;
@@ -71,9 +72,9 @@ InscribedCircle fit_maximum_inscribed(std::span<const FitPoint> holes, const Lea
     std::array<Corner, KEPT> corners;
     std::size_t count = 0;
     double best_guess = 0.0;
-    Cell cell;
+    Cell cell, scratch;
     for (std::size_t i = 0; i < f.n; ++i) {
-        voronoi_cell(f, i, Nearest::NEAREST, start, cell);
+        voronoi_cell(f, i, Nearest::NEAREST, start, cell, scratch);
         for (std::size_t k = 0; k < cell.size; ++k) {
             const Corner c{cell.corner[k], i, cell.edge[k == 0 ? cell.size - 1 : k - 1], cell.edge[k],
                            distance2(cell.corner[k], f.p[i])};
@@ -128,6 +129,12 @@ InscribedCircle fit_maximum_inscribed(std::span<const FitPoint> holes, const Lea
     out.x = to_x(f, best_at.x);
     out.y = to_y(f, best_at.y);
     out.radius = to_length(f, std::sqrt(best));
+    for (double v : {out.x, out.y, out.radius}) {
+        if (!std::isfinite(v)) {
+            out = {};
+            out.error = FIT_ERROR_OUT_OF_RANGE;
+        }
+    }
     return out;
 }
 

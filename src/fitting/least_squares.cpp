@@ -18,6 +18,8 @@ namespace {
 
 constexpr int MAX_STEPS = 200;
 constexpr double LOCAL = 1e-6;
+// In half-extents of the pattern (the frame's unit): about a billion times its size.
+constexpr double NEARER_A_LINE = 0x1p30;
 
 // Taubin's fit (Newton's method on its characteristic polynomial, from 0); false when it
 // gives no finite centre.
@@ -176,10 +178,19 @@ LeastSquaresCircle fit_least_squares(std::span<const FitPoint> holes) {
         }
     }
 
-    out.ok = true;
+    if (!(std::max(std::fabs(c.x), std::fabs(c.y)) <= NEARER_A_LINE)) {
+        out.error = FIT_ERROR_NEARER_A_LINE;
+        return out;
+    }
     out.x = to_x(f, c.x);
     out.y = to_y(f, c.y);
     out.radius = to_length(f, s.mean);
+    if (!std::isfinite(out.x) || !std::isfinite(out.y) || !std::isfinite(out.radius)) {
+        out = {};
+        out.error = FIT_ERROR_OUT_OF_RANGE;
+        return out;
+    }
+    out.ok = true;
     if (f.n == 3) {
         out.note = FIT_NOTE_THREE_POINTS;
         return out;  // rms and form 0, as for any three points; index 0 for both

@@ -29,7 +29,12 @@ constexpr double SLACK = 1e-7;
 struct Edge {
     FitPoint a, b;
     std::size_t i, j;  // the bisector of holes i and j
+    double lo_x, hi_x, lo_y, hi_y;  // its box, for the quick test
 };
+
+Edge edge(FitPoint a, FitPoint b, std::size_t i, std::size_t j) {
+    return {a, b, i, j, std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)};
+}
 
 struct Best {
     double width = std::numeric_limits<double>::infinity();
@@ -37,38 +42,45 @@ struct Best {
     double outer2 = 0.0, inner2 = 0.0;
 };
 
+// The zone about c, kept if narrower than the best so far. The width only grows as holes
+// are added, so a centre is given up as soon as the holes seen make it no better.
 void measure(const Frame& f, FitPoint c, Best& best) {
     double hi = 0.0, lo = std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < f.n; ++i) {
         const double d2 = distance2(c, f.p[i]);
         hi = std::max(hi, d2);
         lo = std::min(lo, d2);
+        if ((i & 3) == 3 && std::sqrt(hi) - std::sqrt(lo) >= best.width) return;
     }
     const double width = std::sqrt(hi) - std::sqrt(lo);
     if (width < best.width) best = {width, c, hi, lo};
 }
 
 // The edges of hole i's cell that lie on bisectors with later holes (each edge once), and
-// its corners between two bisectors measured as candidates.
+// its corners between two bisectors measured as candidates; the corners where an edge
+// leaves the square measured into `far_out`.
 template <std::size_t N>
 void collect(const Frame& f, std::size_t i, const Cell& cell, std::array<Edge, N>& edges, std::size_t& count,
-             Best& best) {
+             Best& best, Best& far_out) {
     for (std::size_t k = 0; k < cell.size; ++k) {
         const EdgeLabel before = cell.edge[k == 0 ? cell.size - 1 : k - 1], after = cell.edge[k];
         if (before.bisector && after.bisector && i < std::min(before.index, after.index)) {
             FitPoint c;
             if (circumcentre(f.p[i], f.p[before.index], f.p[after.index], c)) measure(f, c, best);
+        } else if (before.bisector != after.bisector) {
+            // Only whether it is narrower than the best matters; the best only falls.
+            Best probe = best;
+            measure(f, cell.corner[k], probe);
+            far_out.width = std::min(far_out.width, probe.width < best.width ? probe.width : far_out.width);
         }
         if (after.bisector && after.index > i && count < N)
-            edges[count++] = {cell.corner[k], cell.corner[k + 1 == cell.size ? 0 : k + 1], i, after.index};
+            edges[count++] = edge(cell.corner[k], cell.corner[k + 1 == cell.size ? 0 : k + 1], i, after.index);
     }
 }
 
 bool cross(const Edge& e, const Edge& g) {
+    if (e.hi_x < g.lo_x || g.hi_x < e.lo_x || e.hi_y < g.lo_y || g.hi_y < e.lo_y) return false;
     const double ex = e.b.x - e.a.x, ey = e.b.y - e.a.y, gx = g.b.x - g.a.x, gy = g.b.y - g.a.y;
-    if (std::max(e.a.x, e.b.x) < std::min(g.a.x, g.b.x) || std::max(g.a.x, g.b.x) < std::min(e.a.x, e.b.x) ||
-        std::max(e.a.y, e.b.y) < std::min(g.a.y, g.b.y) || std::max(g.a.y, g.b.y) < std::min(e.a.y, e.b.y))
-        return false;
     const double den = ex * gy - ey * gx;
     if (den == 0.0) return false;
     const double wx = g.a.x - e.a.x, wy = g.a.y - e.a.y;
@@ -80,15 +92,16 @@ bool cross(const Edge& e, const Edge& g) {
 
 MinimumZoneCircles fit_minimum_zone(std::span<const FitPoint> holes) {
     MinimumZoneCircles out;
-    Frame f;
-    out.error = make_frame(holes, f);
+    Frame all;
+    out.error = make_frame(holes, all);
     if (!out.error.empty()) return out;
+    const Frame f = distinct(all);
 
-    Best best;
+    Best best, far_out;
     if (f.n == 3) {
         FitPoint c;
         if (circumcentre(f.p[0], f.p[1], f.p[2], c)) measure(f, c, best);
-        out.note = FIT_NOTE_THREE_POINTS;
+        if (all.n == 3) out.note = FIT_NOTE_THREE_POINTS;
     } else {
         Cell box;
         box.size = 4;
@@ -98,6 +111,14 @@ MinimumZoneCircles fit_minimum_zone(std::span<const FitPoint> holes) {
         box.corner[2] = {BOX, BOX};
         box.corner[3] = {-BOX, BOX};
         for (std::size_t k = 0; k < 4; ++k) box.edge[k] = {false, k};
+
+        // The zone about the least-squares centre first: most candidates are then given up
+        // after a few holes. (It is only a bound: a candidate always beats or equals it.)
+        const LeastSquaresCircle ls = fit_least_squares(holes);
+        if (ls.ok) {
+            measure(f, {std::ldexp(ls.x - f.ox, f.exponent), std::ldexp(ls.y - f.oy, f.exponent)}, best);
+            best.width = std::nextafter(best.width, std::numeric_limits<double>::infinity());
+        }
 
         // Only corners of the hull have a farthest-point cell.
         std::array<std::size_t, FIT_MAX_POINTS> hull{};
@@ -110,13 +131,15 @@ MinimumZoneCircles fit_minimum_zone(std::span<const FitPoint> holes) {
         std::array<Edge, 4 * FIT_MAX_POINTS> nearest_edges;
         std::array<Edge, 4 * FIT_MAX_POINTS> farthest_edges;
         std::size_t nn = 0, nf = 0;
-        Cell cell;
+        Cell cell, scratch;
         for (std::size_t i = 0; i < f.n; ++i) {
-            voronoi_cell(f, i, Nearest::NEAREST, box, cell);
-            collect(f, i, cell, nearest_edges, nn, best);
+            Neighbours order;
+            const std::size_t others = neighbour_order(f, i, order);
+            voronoi_cell(f, i, Nearest::NEAREST, box, order, others, cell, scratch);
+            collect(f, i, cell, nearest_edges, nn, best, far_out);
             if (!on_hull[i]) continue;
-            voronoi_cell(f, i, Nearest::FARTHEST, box, cell);
-            collect(f, i, cell, farthest_edges, nf, best);
+            voronoi_cell(f, i, Nearest::FARTHEST, box, order, others, cell, scratch);
+            collect(f, i, cell, farthest_edges, nf, best, far_out);
         }
         for (std::size_t a = 0; a < nn; ++a) {
             const Edge& e = nearest_edges[a];
@@ -127,19 +150,30 @@ MinimumZoneCircles fit_minimum_zone(std::span<const FitPoint> holes) {
                 if (bisectors_cross(f.p[e.i], f.p[e.j], f.p[g.i], f.p[g.j], c)) measure(f, c, best);
             }
         }
-        if (!std::isfinite(best.width)) {
-            // No vertex in the box at all (cannot happen for holes not on one line): the
-            // least-squares centre still gives a zone.
-            const LeastSquaresCircle ls = fit_least_squares(holes);
-            measure(f, {std::ldexp(ls.x - f.ox, f.exponent), std::ldexp(ls.y - f.oy, f.exponent)}, best);
+        // Narrower at the square's edge than at every vertex inside: the least width is
+        // out past it, where the circles are as good as two lines.
+        if (far_out.width < best.width) {
+            out.error = FIT_ERROR_ZONE_UNBOUNDED;
+            return out;
         }
+        // No vertex in the square and no least-squares circle (cannot happen for holes
+        // not on one line): the zone about the middle of the pattern.
+        if (!std::isfinite(best.width)) measure(f, {0.0, 0.0}, best);
     }
     out.ok = true;
     out.x = to_x(f, best.at.x);
     out.y = to_y(f, best.at.y);
     out.outer_radius = to_length(f, std::sqrt(best.outer2));
     out.inner_radius = to_length(f, std::sqrt(best.inner2));
-    out.form = f.n == 3 ? 0.0 : out.outer_radius - out.inner_radius;
+    // From the frame's width: outer less inner after the scale would be inf - inf for a
+    // zone wider than the largest double.
+    out.form = f.n == 3 ? 0.0 : to_length(f, best.width);
+    for (double v : {out.x, out.y, out.outer_radius, out.inner_radius, out.form}) {
+        if (!std::isfinite(v)) {
+            out = {};
+            out.error = FIT_ERROR_OUT_OF_RANGE;
+        }
+    }
     return out;
 }
 

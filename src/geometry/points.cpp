@@ -47,14 +47,9 @@ double half_difference(double a, double b) { return a == b ? 0.0 : a * 0.5 - b *
 
 // A row that went past the largest double holds an infinity, and IEEE arithmetic turns
 // an infinity into NaN where it meets a zero or the opposite infinity. No row worked out
-// from finite points may hold a NaN, so those three cases are answered here; every other
-// result, and every result of finite numbers, is the plain one, bit for bit.
-
-// a - b; 0 for the same infinity twice (a row at infinity taken from itself).
-double difference(double a, double b) {
-    const double d = a - b;
-    return std::isnan(d) && a == b ? 0.0 : d;
-}
+// from finite points may hold a NaN, so those three cases are answered here and in
+// difference (below, for every subsystem); every other result, and every result of
+// finite numbers, is the plain one, bit for bit.
 
 // a * b; 0 for a zero times an infinity: a coefficient of 0 takes nothing of the row.
 double product(double a, double b) {
@@ -77,6 +72,11 @@ struct Turn {
 };
 
 }  // namespace
+
+double difference(double a, double b) {
+    const double d = a - b;
+    return std::isnan(d) && a == b ? 0.0 : d;
+}
 
 void set_angle_factors() {
     const double pi = std::acos(-1.0);

@@ -41,5 +41,8 @@ void polar_points(PointTable table);
 void rotate_points(PointTable table, double angle);
 void align_points(PointTable src, double ox, double oy, double ax, double ay, PointTable dst);
 double point_distance(double x1, double y1, double x2, double y2);
+// a - b; 0 for the same infinity twice (a row at infinity taken from itself), where IEEE
+// arithmetic would give NaN.
+double difference(double a, double b);
 
 }  // namespace vemra

@@ -99,7 +99,7 @@ void distance_command(PointTable table) {
     const double d = point_distance(first.x, first.y, second.x, second.y);
     format_text("Distance = %8.3lf", d);
     result_line(1);
-    log_distance(d, first, second);
+    log_distance(d, first, second, snap_on != 0);
     press_a_key();
 }
 
@@ -120,7 +120,7 @@ void pitch_circle_command(PointTable table) {
         beep(ERROR_TONE_HZ, ERROR_TONE_MS);
         format_text("%s", reason);
         result_line(1);
-        log_no_circle(reason, picks);
+        log_no_circle(reason, picks, snap_on != 0);
         press_a_key();
         return;
     }
@@ -147,7 +147,7 @@ void pitch_circle_command(PointTable table) {
     result_line(1);
     format_text("Circle radius = %8.3lf", circle_radius);
     result_line(2);
-    log_circle(circle_centre_x, circle_centre_y, circle_radius, picks);
+    log_circle(circle_centre_x, circle_centre_y, circle_radius, picks, snap_on != 0);
     press_a_key();
 }
 

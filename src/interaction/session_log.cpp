@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "platform/pc.hpp"
 #include "screen/text_format.hpp"
+#include "vemra_version.hpp"
 
 namespace vemra {
 namespace {
@@ -16,6 +19,31 @@ std::string number(double v, int precision) {
 }
 
 std::string place(double x, double y) { return "x,y = " + number(x, 3) + "," + number(y, 3); }
+
+// One line, whatever the text holds: control characters as '?'.
+std::string shown(std::string_view text) {
+    std::string s;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        s += (u < 32 || u == 127) ? '?' : c;
+    }
+    return s;
+}
+
+std::string snap_text(bool snap) { return snap ? ", snap on" : ", snap off"; }
+
+// "2027-01-02T19:05:00+05:30": the local time, and its offset from UTC.
+std::string local_time(std::time_t t) {
+    std::tm local{};
+    if (localtime_r(&t, &local) == nullptr) return "unknown time";
+    char text[40];
+    const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
+    if (n < 5) return "unknown time";
+    // strftime gives the offset as +hhmm; ISO 8601's extended form wants +hh:mm.
+    char extended[48];
+    std::snprintf(extended, sizeof extended, "%.*s:%s", static_cast<int>(n - 2), text, text + n - 2);
+    return extended;
+}
 
 // "row 3", "rows 1 and 2", "rows 1, 2 and 3"; places as "x,y = 1.000,2.000".
 std::string picks_text(std::span<const Pick> picks) {
@@ -52,29 +80,43 @@ void log_table(PointTable table) {
 
 }  // namespace
 
-void log_points_read(const char* file_name, PointTable table) {
-    std::string line = "Read " + std::to_string(point_count) + (point_count == 1 ? " point" : " points") + " from ";
-    // One line, whatever the name holds.
-    for (const char* c = file_name; c != nullptr && *c != '\0'; ++c) {
-        const auto u = static_cast<unsigned char>(*c);
-        line += (u < 32 || u == 127) ? '?' : *c;
-    }
+void log_run_started(const char* file_name, std::span<const std::string> heading, std::time_t now) {
+    std::string line = "Started " + local_time(now) + ", vemra " VEMRA_VERSION ", point file " +
+                       shown(file_name != nullptr ? file_name : "");
+    line += heading.empty() ? ", no heading" : ", heading: ";
+    for (std::size_t i = 0; i < heading.size(); ++i) line += (i > 0 ? " | " : "") + shown(heading[i]);
     pc::session_log(line);
+}
+
+void log_reader_message(std::string_view text) { pc::session_log(shown(text)); }
+
+void log_run_ended(const char* how, int status) {
+    pc::session_log(std::string("End: ") + how + ", status " + std::to_string(status));
+}
+
+void log_points_read(const char* file_name, PointTable table) {
+    pc::session_log("Read " + std::to_string(point_count) + (point_count == 1 ? " point" : " points") + " from " +
+                    shown(file_name != nullptr ? file_name : ""));
     log_table(table);
 }
 
-void log_distance(double distance, const Pick& first, const Pick& second) {
+// dx and dy from the first pick to the second, and the direction of that step in degrees
+// as the table's ang column gives one (-180 to 180, counterclockwise from the x axis).
+void log_distance(double distance, const Pick& first, const Pick& second, bool snap) {
     const Pick picks[2] = {first, second};
-    pc::session_log("Distance = " + number(distance, 3) + " between " + picks_text(picks));
+    const double dx = difference(second.x, first.x), dy = difference(second.y, first.y);
+    pc::session_log("Distance = " + number(distance, 3) + " between " + picks_text(picks) + ", dx = " + number(dx, 3) +
+                    ", dy = " + number(dy, 3) + ", direction = " + number(std::atan2(dy, dx) * deg_per_rad, 4) +
+                    " degrees" + snap_text(snap));
 }
 
-void log_circle(double centre_x, double centre_y, double radius, std::span<const Pick> picks) {
+void log_circle(double centre_x, double centre_y, double radius, std::span<const Pick> picks, bool snap) {
     pc::session_log("Circle center at " + place(centre_x, centre_y) + ", radius = " + number(radius, 3) +
-                    ", through " + picks_text(picks));
+                    ", through " + picks_text(picks) + snap_text(snap));
 }
 
-void log_no_circle(const char* reason, std::span<const Pick> picks) {
-    pc::session_log(std::string(reason) + " (picked " + picks_text(picks) + ")");
+void log_no_circle(const char* reason, std::span<const Pick> picks, bool snap) {
+    pc::session_log(std::string(reason) + " (picked " + picks_text(picks) + ")" + snap_text(snap));
 }
 
 void log_reference(const Pick& origin, PointTable table) {

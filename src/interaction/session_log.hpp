@@ -1,20 +1,34 @@
-// The session's log, line by line as things happen: the points read, each result as it
-// is shown, each change of frame with the table after it. The numbers are those the
-// screen shows, without its padding. Everything logged is handed in; nothing here
-// changes what it logs.
+// The session's log, line by line as things happen: a run's part of it opens with when,
+// which version and which file, then the points read, each result as it is shown, each
+// change of frame with the table after it, and closes with how the run ended. The
+// numbers are those the screen shows, without its padding. Everything logged is handed
+// in; nothing here changes what it logs.
 #pragma once
 
+#include <ctime>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "geometry/points.hpp"
 #include "interaction/pick.hpp"
 
 namespace vemra {
 
+// The first line of the run's part: the local date and time of now (ISO 8601 with the
+// offset from UTC), the version, the point file and the lines of its heading (those
+// before STARTOFDATA).
+void log_run_started(const char* file_name, std::span<const std::string> heading, std::time_t now);
+// A line the point file reader writes to standard output, as it writes it there.
+void log_reader_message(std::string_view text);
+// The last line: how the run ended and the status it ends with.
+void log_run_ended(const char* how, int status);
+
 void log_points_read(const char* file_name, PointTable table);
-void log_distance(double distance, const Pick& first, const Pick& second);
-void log_circle(double centre_x, double centre_y, double radius, std::span<const Pick> picks);
-void log_no_circle(const char* reason, std::span<const Pick> picks);
+// Results say whether snap was on for their picks.
+void log_distance(double distance, const Pick& first, const Pick& second, bool snap);
+void log_circle(double centre_x, double centre_y, double radius, std::span<const Pick> picks, bool snap);
+void log_no_circle(const char* reason, std::span<const Pick> picks, bool snap);
 void log_reference(const Pick& origin, PointTable table);
 void log_align(const Pick& origin, const Pick& alignment, PointTable table);
 

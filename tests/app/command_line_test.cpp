@@ -14,6 +14,7 @@
 #include "vemra_version.hpp"
 #include "x_session.hpp"
 #include "support/case_name.hpp"
+#include "support/log_text.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -229,9 +230,12 @@ TEST(LogArgument, IsAppendedToAndNothingIsWrittenWithoutIt) {
     { std::ofstream(folder.path() / "s.log") << "before\n"; }
     const Ran r = run_in(folder, VEMRA_EXE, {"--log", "s.log"}, no_display(folder));
     EXPECT_EQ(r.status, std::optional<int>(2)) << "no display";
-    EXPECT_EQ(read_all(folder.path() / "s.log"),
-              "before\nRead 2 points from VEMRA.DAT\n\tx\ty\tr\tang\n1\t0.000\t0.000\t0.000\t0.0000\n"
-              "2\t1.000\t1.000\t1.414\t45.0000\n");
+    // The window cannot open: the run ends at its first look at the host.
+    EXPECT_EQ(testing_support::with_start_times_hidden(read_all(folder.path() / "s.log")),
+              "before\nStarted <time>, vemra " VEMRA_VERSION ", point file VEMRA.DAT, no heading\n"
+              "Read 2 points from VEMRA.DAT\n\tx\ty\tr\tang\n1\t0.000\t0.000\t0.000\t0.0000\n"
+              "2\t1.000\t1.000\t1.414\t45.0000\n"
+              "End: the host asked it to end (its window closed or lost, its script ended), status 2\n");
     const auto files = std::distance(std::filesystem::directory_iterator(folder.path()), {});
     run_in(folder, VEMRA_EXE, {}, no_display(folder));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), files) << "no file without --log";

@@ -7,8 +7,9 @@
 #     host interface, the frames, the machine's inside view (by either spelling), the
 #     PC's private headers, the hosts' core.
 #   - The system's folders in their order: the lower ones (geometry and its kind) see no
-#     other folder and nothing of the PC; the screen and the interaction see no more of
-#     the command loop than the tone.
+#     other folder and nothing of the PC; the error tone (src/tone) no other folder and
+#     of the PC its ports and clock; exact arithmetic (src/exact) nothing at all; the
+#     screen and the interaction nothing of the command loop.
 #   - The PC and every host (the web host's settings too, probed here with the native
 #     compiler) find nothing of the system; the hosts nothing of the machine's inside.
 # One at a time: they build in the tree the tests run from.
@@ -39,13 +40,6 @@ function(vemra_boundary_refusal name library source header)
   vemra_boundary_refusal_because(${name} ${library} ${source} "${pattern}'?:? (No such file or directory|file not found)")
 endfunction()
 
-# Every library of the program, each by its settings.
-set(system_folders)
-foreach(folder ${VEMRA_LOWER_FOLDERS} screen interaction control)
-  if(TARGET vemra_${folder})
-    list(APPEND system_folders ${folder})
-  endif()
-endforeach()
 set(hosts vemra_host_core vemra_replay_host vemra_web_host_uses)
 if(TARGET vemra_window_host)
   list(APPEND hosts vemra_window_host)
@@ -67,7 +61,7 @@ foreach(library ${climbers})
 endforeach()
 
 # ---- the system sees the PC as a DOS program does ----
-foreach(folder screen interaction control)
+foreach(folder tone screen interaction control)
   vemra_boundary_probe(${folder}_BuildsWithThePublicPlatformHeaders vemra_${folder} uses_public_headers.cpp)
   vemra_boundary_refusal(${folder}_CannotFindTheMachinesInsideView vemra_${folder} asks_for_machine.cpp platform/machine.hpp)
   vemra_boundary_refusal(${folder}_IsRefusedTheInsideViewByItsPath vemra_${folder} asks_for_machine_by_path.cpp
@@ -82,15 +76,27 @@ foreach(folder screen interaction control)
 endforeach()
 
 # ---- the system's folders in their order ----
-foreach(folder ${VEMRA_LOWER_FOLDERS})
+# The lower folders, and the whole-number arithmetic below the system and the PC alike:
+# nothing of the other folders, nothing of the PC.
+foreach(folder ${VEMRA_LOWER_FOLDERS} exact)
   if(TARGET vemra_${folder})
     vemra_boundary_refusal(${folder}_CannotFindTheScreen vemra_${folder} asks_for_system.cpp screen/display.hpp)
     vemra_boundary_refusal(${folder}_CannotFindTheInteraction vemra_${folder} asks_for_interaction.cpp
       interaction/menu.hpp)
     vemra_boundary_refusal(${folder}_CannotFindTheControl vemra_${folder} asks_for_control.cpp control/program.hpp)
+    vemra_boundary_refusal(${folder}_CannotFindTheTone vemra_${folder} asks_for_tone.cpp tone/tone.hpp)
     vemra_boundary_refusal(${folder}_CannotFindThePc vemra_${folder} asks_for_graphics.cpp platform/gfx.hpp)
   endif()
 endforeach()
+# The leaves below them: the error tone, and exact arithmetic, which the PC uses too.
+foreach(folder tone exact)
+  vemra_boundary_refusal(${folder}_CannotFindTheScreen vemra_${folder} asks_for_system.cpp screen/display.hpp)
+  vemra_boundary_refusal(${folder}_CannotFindTheInteraction vemra_${folder} asks_for_interaction.cpp interaction/menu.hpp)
+  vemra_boundary_refusal(${folder}_CannotFindTheControl vemra_${folder} asks_for_control.cpp control/program.hpp)
+endforeach()
+vemra_boundary_refusal(exact_CannotFindThePc vemra_exact asks_for_graphics.cpp platform/gfx.hpp)
+vemra_boundary_probe(tone_BuildsWithItsOwnHeaderAndThePorts vemra_tone uses_tone.cpp)
+vemra_boundary_probe(exact_BuildsWithItsOwnHeaders vemra_exact uses_exact.cpp)
 vemra_boundary_probe(geometry_BuildsWithItsOwnHeaders vemra_geometry uses_geometry.cpp)
 if(TARGET vemra_fitting)
   vemra_boundary_probe(fitting_BuildsWithItsOwnHeaders vemra_fitting uses_fitting.cpp)

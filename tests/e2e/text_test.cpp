@@ -8,6 +8,8 @@
 
 #include "scenario.hpp"
 #include "support/case_name.hpp"
+#include "support/log_text.hpp"
+#include "vemra_version.hpp"
 
 namespace {
 
@@ -62,18 +64,22 @@ TEST(SessionLog, KeepsEachResultAndChangeOfFrameInOrder) {
     ASSERT_EQ(r.status, 0) << r.err;
     const PlotMap moved({{-10, 0}, {0, 0}, {-10, 10}});
     const double fx = moved.from_x(e2e::wx(e2e::px(moved.to_x(-10)))), fy = moved.from_y(e2e::wy(e2e::py(moved.to_y(0))));
-    char free_pick[160];
-    std::snprintf(free_pick, sizeof free_pick, "Distance = 0.000 between x,y = %.3f,%.3f and x,y = %.3f,%.3f\n", fx, fy,
-                  fx, fy);
-    EXPECT_EQ(r.log, "Read 3 points from VEMRA.DAT\n"
-                     "\tx\ty\tr\tang\n1\t0.000\t0.000\t0.000\t0.0000\n2\t10.000\t0.000\t10.000\t0.0000\n"
-                     "3\t0.000\t10.000\t10.000\t90.0000\n"
-                     "Circle center at x,y = 5.000,5.000, radius = 7.071, through rows 1, 2 and 3\n"
-                     "Reference on row 2\n"
-                     "\tx\ty\tr\tang\n1\t-10.000\t0.000\t10.000\t180.0000\n2\t0.000\t0.000\t0.000\t0.0000\n"
-                     "3\t-10.000\t10.000\t14.142\t135.0000\n"
-                     "Distance = 10.000 between rows 1 and 3\n" +
-                         std::string(free_pick));
+    char free_pick[240];
+    std::snprintf(free_pick, sizeof free_pick,
+                  "Distance = 0.000 between x,y = %.3f,%.3f and x,y = %.3f,%.3f, dx = 0.000, dy = 0.000, "
+                  "direction = 0.0000 degrees, snap off\n",
+                  fx, fy, fx, fy);
+    EXPECT_EQ(testing_support::with_start_times_hidden(r.log),
+              "Started <time>, vemra " VEMRA_VERSION ", point file VEMRA.DAT, heading: Test pattern\n"
+              "Read 3 points from VEMRA.DAT\n"
+              "\tx\ty\tr\tang\n1\t0.000\t0.000\t0.000\t0.0000\n2\t10.000\t0.000\t10.000\t0.0000\n"
+              "3\t0.000\t10.000\t10.000\t90.0000\n"
+              "Circle center at x,y = 5.000,5.000, radius = 7.071, through rows 1, 2 and 3, snap on\n"
+              "Reference on row 2\n"
+              "\tx\ty\tr\tang\n1\t-10.000\t0.000\t10.000\t180.0000\n2\t0.000\t0.000\t0.000\t0.0000\n"
+              "3\t-10.000\t10.000\t14.142\t135.0000\n"
+              "Distance = 10.000 between rows 1 and 3, dx = 0.000, dy = 10.000, direction = 90.0000 degrees, snap on\n" +
+                  std::string(free_pick) + "End: both buttons or Esc, status 0\n");
 }
 
 TEST(SessionLog, SaysWhyThereIsNoCircleAndNamesAnAlignsRows) {
@@ -84,10 +90,38 @@ TEST(SessionLog, SaysWhyThereIsNoCircleAndNamesAnAlignsRows) {
                                                              map.click(1, 1) + map.click(1, 3) + "key esc\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string log = r.log.substr(r.log.find("No circle"));
-    EXPECT_EQ(log.substr(0, log.find('\n') + 1), "No circle: a point was picked twice (picked rows 1, 1 and 3)\n");
+    EXPECT_EQ(log.substr(0, log.find('\n') + 1), "No circle: a point was picked twice (picked rows 1, 1 and 3), snap on\n");
     const auto align = r.log.find("Align on rows 1 and 2\n\tx\ty\tr\tang\n1\t0.000\t0.000\t0.000\t0.0000\n2\t2.000\t");
     EXPECT_NE(align, std::string::npos) << r.log;
 }
+
+// The log's last line says how the run ended and its status, whichever way it ended.
+struct Ending {
+    const char* name;
+    std::string script;
+    int status;
+    const char* last_line;
+};
+
+class SessionLogEnd : public ::testing::TestWithParam<Ending> {};
+
+TEST_P(SessionLogEnd, SaysHowTheRunEndedAndItsStatus) {
+    const Ending& c = GetParam();
+    const Outcome r = e2e::run(e2e::point_file({{0, 0}, {3, 4}}).c_str(), c.script);
+    ASSERT_EQ(r.status, c.status) << r.err;
+    ASSERT_FALSE(r.log.empty());
+    const std::string last = r.log.substr(r.log.rfind('\n', r.log.size() - 2) + 1);
+    EXPECT_EQ(last, std::string(c.last_line) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SessionLogEnd,
+    ::testing::Values(Ending{"Esc", "key esc\n", 0, "End: both buttons or Esc, status 0"},
+                      Ending{"BothButtons", "click 300 300 3\n", 0, "End: both buttons or Esc, status 0"},
+                      Ending{"MenuExit", menu_click(1), 0, "End: the menu's Exit, status 0"},
+                      Ending{"ScriptRanOut", "", 2,
+                             "End: the host asked it to end (its window closed or lost, its script ended), status 2"}),
+    testing_support::CaseName{});
 
 // The check that ties the text to the pixels fails for a text that says anything the
 // pixels do not: a character, a colour, a place, a crossing that is not there.

@@ -44,7 +44,7 @@ struct Division {
 };
 
 // value << bits
-const Shift kShiftsLeft[] = {
+const Shift SHIFTS_LEFT[] = {
     {"Small_By0", "12345", 0,
      "12345"},
     {"Small_By1", "12345", 1,
@@ -72,7 +72,7 @@ const Shift kShiftsLeft[] = {
 };
 // value >> bits, dropped and rounded to nearest with ties to even (python3: v >> b and
 // round(Fraction(v, 2**b)))
-const ShiftRight kShiftsRight[] = {
+const ShiftRight SHIFTS_RIGHT[] = {
     {"TwoAndAHalfToTwo", "5", 1, "2", "2"},
     {"ThreeAndAHalfToFour", "7", 1, "3", "4"},
     {"OneAndAHalfToTwo", "6", 2, "1", "2"},
@@ -97,7 +97,7 @@ const ShiftRight kShiftsRight[] = {
      "0000000000000000000000000000000000000000000000000000000000001", 997, "0", "1"},
 };
 // divmod(value, d)
-const Division kDivisions[] = {
+const Division DIVISIONS[] = {
     {"FortyDigitsByAPrime", "10000000000000000000000000000000000012345", 999999937u, "10000000630000039690002500470157", 529632236u},
     {"BelowTheDivisor", "123456789", 1000000000u, "0", 123456789u},
     {"SevenByNine", "7", 9u, "0", 7u},
@@ -116,7 +116,7 @@ TEST_P(ShiftLeft, MultipliesByAPowerOfTwoInPlaceAndInACopy) {
     EXPECT_EQ(m.to_decimal(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, ShiftLeft, ::testing::ValuesIn(kShiftsLeft), testing_support::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Values, ShiftLeft, ::testing::ValuesIn(SHIFTS_LEFT), testing_support::CaseName{});
 
 class ShiftRightBy : public ::testing::TestWithParam<ShiftRight> {};
 
@@ -130,7 +130,7 @@ TEST_P(ShiftRightBy, DropsOrRoundsToNearestWithTiesToEven) {
     EXPECT_EQ(rounded.to_decimal(), c.rounded);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, ShiftRightBy, ::testing::ValuesIn(kShiftsRight), testing_support::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Values, ShiftRightBy, ::testing::ValuesIn(SHIFTS_RIGHT), testing_support::CaseName{});
 
 class DivideBy : public ::testing::TestWithParam<Division> {};
 
@@ -141,7 +141,7 @@ TEST_P(DivideBy, GivesTheQuotientInPlaceAndTheRemainder) {
     EXPECT_EQ(n.to_decimal(), c.quotient);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, DivideBy, ::testing::ValuesIn(kDivisions), testing_support::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Values, DivideBy, ::testing::ValuesIn(DIVISIONS), testing_support::CaseName{});
 
 TEST(BigUint, HoldsWhatItIsMadeFromAndWritesItBack) {
     EXPECT_EQ(BigUint().to_decimal(), "0");

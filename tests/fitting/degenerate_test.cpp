@@ -1,12 +1,14 @@
 // What cannot be fitted, what barely can, and patterns at the ends of the number range.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 
 #include "fitting/exhaustive.hpp"
 #include "fitting/fits.hpp"
+#include "geometry/circle.hpp"
 #include "fitting/patterns.hpp"
 #include "support/case_name.hpp"
 
@@ -60,13 +62,36 @@ const Refused REFUSED[] = {
     {"AllAtOnePlace", {{5, 5}, {5, 5}, {5, 5}, {5, 5}}, vemra::FIT_ERROR_ONE_LINE},
     {"OnALine", {{0, 0}, {1, 1}, {2, 2}, {-7, -7}, {3, 3}}, vemra::FIT_ERROR_ONE_LINE},
     {"TwoPlaces", {{0, 0}, {1, 2}, {0, 0}, {1, 2}}, vemra::FIT_ERROR_ONE_LINE},
-    // Off the line by 1e-12 of a unit at 1e6: below the coordinates' own rounding
-    // (1.2e-10), which Pitch circle calls one line too.
-    {"WithinRoundingOfALineFarOut", {{1e6, 1e6}, {1e6 + 1, 1e6 + 1}, {1e6 + 2, 1e6 + 2 + 1e-12}, {1e6 + 3, 1e6 + 3}},
+    // Off the line by 1e-9 at 1e6: a few units in the coordinates' last place (1.2e-10),
+    // which Pitch circle's test calls one line too.
+    {"WithinRoundingOfALineFarOut", {{1e6, 1e6}, {1e6 + 1, 1e6 + 1}, {1e6 + 2, 1e6 + 2 + 1e-9}, {1e6 + 3, 1e6 + 3}},
      vemra::FIT_ERROR_ONE_LINE},
     {"HugeOnALine", {{-1e300, -1e300}, {0, 0}, {1e300, 1e300}, {1.7e308, 1.7e308}}, vemra::FIT_ERROR_ONE_LINE},
 };
 INSTANTIATE_TEST_SUITE_P(Patterns, Unfittable, ::testing::ValuesIn(REFUSED), testing_support::CaseName{});
+
+// The fits call three holes one line exactly when Pitch circle does, at every scale and
+// distance: off the line by a quarter of its bound, and by four times it. (The bound is
+// 8 eps m (|b - a| + |c - a|), m the largest coordinate; a the first point, the leftmost.)
+TEST(OneLine, TheSameTestAsPitchCircles) {
+    const double eps = std::numeric_limits<double>::epsilon();
+    for (double scale : {1e-6, 1.0, 1e6})
+        for (double far : {0.0, 1e6 / 3.0, 1e9 / 7.0})
+            for (double factor : {0.25, 4.0}) {
+                const double m = far + 3.0 * scale;
+                // a = (far, far), b = a + (3, 3) scale, c = a + (1, 1) scale moved across by h:
+                // the orientation is 3 scale * h * sqrt 2.
+                const double sides = 3.0 * std::sqrt(2.0) * scale + std::sqrt(2.0) * scale;
+                const double h = factor * 8.0 * eps * m * sides / (3.0 * std::sqrt(2.0) * scale);
+                const Holes t = {{far, far}, {far + 3.0 * scale, far + 3.0 * scale},
+                                 {far + scale - h / std::sqrt(2.0), far + scale + h / std::sqrt(2.0)}};
+                const bool pitch = vemra::on_one_line(t[0].x, t[0].y, t[1].x, t[1].y, t[2].x, t[2].y);
+                const std::string what = "scale " + std::to_string(scale) + ", at " + std::to_string(far) +
+                                         ", " + std::to_string(factor) + " of the bound";
+                EXPECT_EQ(pitch, factor < 1.0) << what;
+                EXPECT_EQ(vemra::fit_least_squares(t).error == vemra::FIT_ERROR_ONE_LINE, pitch) << what;
+            }
+}
 
 // Three points: their circle (the one through them, worked by hand) with a form of 0,
 // and the note that says why.
@@ -112,6 +137,33 @@ TEST(Inscribed, NoneWhenTheCentreIsOutsideTheHull) {
     // The other circles are still there.
     EXPECT_TRUE(vemra::fit_least_squares(h).ok);
     EXPECT_TRUE(vemra::fit_minimum_zone(h).ok);
+    EXPECT_TRUE(vemra::fit_minimum_circumscribed(h).ok);
+}
+
+// Holes scattered in a square, not round at all: the zone between two circles through
+// (-0.39, 4) and (4, 4) outside and (1.9, 1.9) inside narrows without end as its centre
+// runs down their bisector (x = 1.80392...), towards the band between two lines. The
+// zone says so; the other circles are still there.
+TEST(MinimumZone, NoneWhereItNarrowsToABand) {
+    const Holes h = {{1.8980392156862745, 1.8980392156862745}, {-0.39215686274509804, 4.0000000000000001},
+                     {4.0000000000000001, 4.0000000000000001}, {-3.8117647058823531, 1.8980392156862745},
+                     {1.8980392156862745, 2.5568627450980391}};
+    // Down the bisector the width keeps falling: at 20, 200 and 2000 below.
+    const double x = (-0.39215686274509804 + 4.0000000000000001) / 2.0;
+    double last = INF;
+    for (double y : {-20.0, -200.0, -2000.0}) {
+        double hi = 0.0, lo = INF;
+        for (const auto& p : h) {
+            hi = std::max(hi, std::hypot(p.x - x, p.y - y));
+            lo = std::min(lo, std::hypot(p.x - x, p.y - y));
+        }
+        EXPECT_LT(hi - lo, last) << y;
+        last = hi - lo;
+    }
+    const vemra::MinimumZoneCircles mz = vemra::fit_minimum_zone(h);
+    EXPECT_FALSE(mz.ok);
+    EXPECT_EQ(mz.error, vemra::FIT_ERROR_ZONE_UNBOUNDED);
+    EXPECT_TRUE(vemra::fit_least_squares(h).ok);
     EXPECT_TRUE(vemra::fit_minimum_circumscribed(h).ok);
 }
 

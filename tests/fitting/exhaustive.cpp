@@ -16,8 +16,8 @@ struct P {
 };
 
 std::vector<P> moved(std::span<const vemra::FitPoint> holes, L& ox, L& oy) {
-    ox = holes[0].x;
-    oy = holes[0].y;
+    ox = L(holes[0].x);
+    oy = L(holes[0].y);
     std::vector<P> p;
     for (const auto& h : holes) p.push_back({L(h.x) - ox, L(h.y) - oy});
     return p;

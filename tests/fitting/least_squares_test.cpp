@@ -148,14 +148,14 @@ TEST(LeastSquares, IsAMinimumOfTheSumOfSquares) {
             return c;
         };
         L sum_r, gx, gy, u, v, w;
-        const L at = cost(ls.x, ls.y, sum_r, gx, gy);
-        const double size = ls.radius;
+        const L at = cost(L(ls.x), L(ls.y), sum_r, gx, gy);
+        const L size = L(ls.radius);
         const std::string what = "seed " + std::to_string(seed);
         EXPECT_LT(std::fabs(double(sum_r)), fitting_test::ulps(h, 64) * double(n)) << what;
         EXPECT_LT(std::fabs(double(gx)), fitting_test::ulps(h, 64) * double(n)) << what;
         EXPECT_LT(std::fabs(double(gy)), fitting_test::ulps(h, 64) * double(n)) << what;
         for (const auto& [ex, ey] : {std::pair{1.0, 0.0}, {0.0, 1.0}, {-1.0, 0.0}, {0.0, -1.0}, {0.6, 0.8}})
-            EXPECT_GE(cost(L(ls.x) + 1e-6L * size * ex, L(ls.y) + 1e-6L * size * ey, u, v, w), at) << what;
+            EXPECT_GE(cost(L(ls.x) + 1e-6L * size * L(ex), L(ls.y) + 1e-6L * size * L(ey), u, v, w), at) << what;
     }
 }
 

@@ -1,9 +1,14 @@
 // The session's log writes what it is handed: the table it logs stays as it was, and a
-// result's numbers are those passed in, whatever the program's globals hold.
+// result's numbers are those passed in, whatever the program's globals hold; a run's part
+// of it starts with when, which version and which file, and ends with how and its status.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -12,9 +17,11 @@
 #include "interaction/pick.hpp"
 #include "interaction/session_log.hpp"
 #include "platform/machine.hpp"
+#include "support/case_name.hpp"
 #include "support/machine_fixture.hpp"
 #include "support/program_state.hpp"
 #include "support/temp_dir.hpp"
+#include "vemra_version.hpp"
 
 namespace {
 
@@ -49,7 +56,7 @@ private:
 
 // r and ang of a 3-4-5 triangle (atan(4/3) = 53.1301023541...), of a point on the negative
 // x axis and one on the negative y axis.
-constexpr const char* kTableOfStalePoints =
+constexpr const char* TABLE_OF_STALE_POINTS =
     "\tx\ty\tr\tang\n"
     "1\t3.000\t4.000\t5.000\t53.1301\n"
     "2\t-1.000\t0.000\t1.000\t180.0000\n"
@@ -62,8 +69,8 @@ TEST_F(SessionLogLines, ATableLoggedAfterAFrameChangeIsLeftAsItWas) {
     vemra::log_align(vemra::Pick{0, 3, 4}, vemra::Pick{2, 0, -2}, vemra::points);
     EXPECT_EQ(std::memcmp(before.data(), vemra::points.data(), sizeof before), 0)
         << "the log worked r and ang out in the table itself";
-    EXPECT_EQ(log(), std::string("Reference on row 2\n") + kTableOfStalePoints + "Align on rows 1 and 3\n" +
-                         kTableOfStalePoints);
+    EXPECT_EQ(log(), std::string("Reference on row 2\n") + TABLE_OF_STALE_POINTS + "Align on rows 1 and 3\n" +
+                         TABLE_OF_STALE_POINTS);
 }
 
 TEST_F(SessionLogLines, ThePointsReadAreThoseOfTheTableHandedIn) {
@@ -81,11 +88,106 @@ TEST_F(SessionLogLines, ThePointsReadAreThoseOfTheTableHandedIn) {
 TEST_F(SessionLogLines, ACircleIsLoggedWithTheCentreAndRadiusHandedIn) {
     vemra::circle_centre_x = vemra::circle_centre_y = vemra::circle_radius = 9;  // not these
     const vemra::Pick picks[3] = {{0, 1, 2}, {1, 3, 4}, {-1, 0.5, -0.25}};
-    vemra::log_circle(1.5, -2.25, 3.125, picks);
-    vemra::log_distance(2.8284271, picks[0], picks[1]);
+    vemra::log_circle(1.5, -2.25, 3.125, picks, true);
+    vemra::log_no_circle("No circle: a point was picked twice", picks, false);
     EXPECT_EQ(log(),
-              "Circle center at x,y = 1.500,-2.250, radius = 3.125, through row 1, row 2 and x,y = 0.500,-0.250\n"
-              "Distance = 2.828 between rows 1 and 2\n");
+              "Circle center at x,y = 1.500,-2.250, radius = 3.125, through row 1, row 2 and x,y = 0.500,-0.250, "
+              "snap on\n"
+              "No circle: a point was picked twice (picked row 1, row 2 and x,y = 0.500,-0.250), snap off\n");
+}
+
+// dx and dy from the first pick to the second and the step's direction, as the table's ang
+// gives one: atan(4/3) = 53.1301023541 degrees, the negative x axis 180, the negative y axis
+// -90, (-1, -1) -135; no step at all has direction 0.
+constexpr double INF = std::numeric_limits<double>::infinity();
+
+struct DistanceCase {
+    const char* name;
+    vemra::Pick first, second;
+    bool snap;
+    const char* line;
+};
+
+const DistanceCase DISTANCES[] = {
+    {"ThreeFourFive", {0, 1, 2}, {1, 4, 6}, true,
+     "Distance = 5.000 between rows 1 and 2, dx = 3.000, dy = 4.000, direction = 53.1301 degrees, snap on"},
+    {"Backwards", {1, 4, 6}, {0, 1, 2}, true,
+     "Distance = 5.000 between rows 2 and 1, dx = -3.000, dy = -4.000, direction = -126.8699 degrees, snap on"},
+    {"AlongTheNegativeXAxis", {-1, 2, 0.5}, {-1, 1, 0.5}, false,
+     "Distance = 1.000 between x,y = 2.000,0.500 and x,y = 1.000,0.500, dx = -1.000, dy = 0.000, "
+     "direction = 180.0000 degrees, snap off"},
+    {"DownTheYAxis", {2, 0, 0}, {-1, 0, -2}, false,
+     "Distance = 2.000 between row 3 and x,y = 0.000,-2.000, dx = 0.000, dy = -2.000, direction = -90.0000 degrees, "
+     "snap off"},
+    {"DownAndLeft", {0, 1, 1}, {1, 0, 0}, true,
+     "Distance = 1.414 between rows 1 and 2, dx = -1.000, dy = -1.000, direction = -135.0000 degrees, snap on"},
+    {"TheSamePointTwice", {0, 7, 7}, {0, 7, 7}, true,
+     "Distance = 0.000 between rows 1 and 1, dx = 0.000, dy = 0.000, direction = 0.0000 degrees, snap on"},
+    // Two rows past the largest double, at the same infinite x: no step along x, not NaN.
+    {"TwoRowsAtTheSameInfinity", {0, INF, 0}, {2, INF, 5}, true,
+     "Distance = 5.000 between rows 1 and 3, dx = 0.000, dy = 5.000, direction = 90.0000 degrees, snap on"},
+};
+
+class DistanceLine : public SessionLogLines, public ::testing::WithParamInterface<DistanceCase> {};
+
+TEST_P(DistanceLine, GivesTheStepFromTheFirstPickToTheSecondAndTheSnap) {
+    const DistanceCase& c = GetParam();
+    // The distance as the command hands it: the length of the step, 5 between two rows at
+    // the same infinite x 5 apart along y.
+    const double dx = c.second.x == c.first.x ? 0.0 : c.second.x - c.first.x;
+    vemra::log_distance(std::hypot(dx, c.second.y - c.first.y), c.first, c.second, c.snap);
+    EXPECT_EQ(log(), std::string(c.line) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, DistanceLine, ::testing::ValuesIn(DISTANCES), testing_support::CaseName{});
+
+// The local time in a zone of the test's own: TZ in POSIX form, whose offset is the
+// negative of the one written ("IST-5:30" is five and a half hours ahead of UTC).
+class InTimeZone {
+public:
+    explicit InTimeZone(const char* tz) {
+        if (const char* old = std::getenv("TZ")) old_ = old;
+        had_ = std::getenv("TZ") != nullptr;
+        ::setenv("TZ", tz, 1);
+        ::tzset();
+    }
+    ~InTimeZone() {
+        if (had_) {
+            ::setenv("TZ", old_.c_str(), 1);
+        } else {
+            ::unsetenv("TZ");
+        }
+        ::tzset();
+    }
+    InTimeZone(const InTimeZone&) = delete;
+    InTimeZone& operator=(const InTimeZone&) = delete;
+
+private:
+    std::string old_;
+    bool had_ = false;
+};
+
+constexpr std::time_t NEW_YEAR_2027 = 1798761600;  // 2027-01-01T00:00:00Z (python3's calendar.timegm)
+
+TEST_F(SessionLogLines, ARunStartsWithTheLocalTimeAndOffsetTheVersionTheFileAndItsHeading) {
+    {
+        const InTimeZone india("IST-5:30");
+        const std::string heading[] = {"FLANGE 4711", "Inspector: J\x1b[31m. Doe"};
+        vemra::log_run_started("parts/flange.dat", heading, NEW_YEAR_2027);
+    }
+    {
+        const InTimeZone brazil("BRT+3");
+        vemra::log_run_started("VEMRA.DAT", {}, NEW_YEAR_2027 + 59);
+    }
+    EXPECT_EQ(log(), "Started 2027-01-01T05:30:00+05:30, vemra " VEMRA_VERSION
+                     ", point file parts/flange.dat, heading: FLANGE 4711 | Inspector: J?[31m. Doe\n"
+                     "Started 2026-12-31T21:00:59-03:00, vemra " VEMRA_VERSION ", point file VEMRA.DAT, no heading\n");
+}
+
+TEST_F(SessionLogLines, ARunEndsWithHowAndItsStatus) {
+    vemra::log_reader_message("FAILED TO OPEN DATA FILE: a\tb.dat");
+    vemra::log_run_ended("both buttons or Esc", 0);
+    EXPECT_EQ(log(), "FAILED TO OPEN DATA FILE: a?b.dat\nEnd: both buttons or Esc, status 0\n");
 }
 
 }  // namespace

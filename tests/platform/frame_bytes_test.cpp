@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::size_t kWidth = 640, kHeight = 480;
+constexpr std::size_t WIDTH = 640, HEIGHT = 480;
 
 // Colour index 0..15 at (x, y): a pattern that puts every index in every byte position.
 std::uint8_t index_at(std::size_t x, std::size_t y) { return static_cast<std::uint8_t>((x * 7 + y * 3) % 16); }
@@ -23,9 +23,9 @@ std::array<std::uint8_t, 3> colour_of(std::size_t k) {
 
 class FrameBytes : public ::testing::Test {
 protected:
-    FrameBytes() : pixels_(kWidth * kHeight) {
-        for (std::size_t y = 0; y < kHeight; ++y)
-            for (std::size_t x = 0; x < kWidth; ++x) pixels_[y * kWidth + x] = index_at(x, y);
+    FrameBytes() : pixels_(WIDTH * HEIGHT) {
+        for (std::size_t y = 0; y < HEIGHT; ++y)
+            for (std::size_t x = 0; x < WIDTH; ++x) pixels_[y * WIDTH + x] = index_at(x, y);
         frame_.pixels = pixels_.data();
         for (std::size_t k = 0; k < 16; ++k) {
             const auto c = colour_of(k);
@@ -39,12 +39,12 @@ protected:
 TEST_F(FrameBytes, GiveEachPixelsPaletteColourInRowOrderWithOrWithoutAlpha) {
     for (const std::size_t n : {pc::RGB_BYTES, pc::RGBA_BYTES}) {
         SCOPED_TRACE(n);
-        std::vector<std::uint8_t> out(kWidth * kHeight * n, 0x5A);
+        std::vector<std::uint8_t> out(WIDTH * HEIGHT * n, 0x5A);
         ASSERT_TRUE(pc::frame_bytes(frame_, n, out));
         std::size_t wrong = 0;
-        for (std::size_t y = 0; y < kHeight; ++y) {
-            for (std::size_t x = 0; x < kWidth; ++x) {
-                const std::uint8_t* p = &out[(y * kWidth + x) * n];
+        for (std::size_t y = 0; y < HEIGHT; ++y) {
+            for (std::size_t x = 0; x < WIDTH; ++x) {
+                const std::uint8_t* p = &out[(y * WIDTH + x) * n];
                 const auto c = colour_of(index_at(x, y));
                 const bool ok = p[0] == c[0] && p[1] == c[1] && p[2] == c[2] && (n == 3 || p[3] == 255);
                 if (!ok && wrong++ < 3) ADD_FAILURE() << "pixel " << x << "," << y;
@@ -56,8 +56,8 @@ TEST_F(FrameBytes, GiveEachPixelsPaletteColourInRowOrderWithOrWithoutAlpha) {
 
 TEST_F(FrameBytes, TakeOnlyTheLowFourBitsOfAnIndex) {
     pixels_[0] = 0x10 | 9;
-    pixels_[kWidth * kHeight - 1] = 0xF0 | 2;
-    std::vector<std::uint8_t> out(kWidth * kHeight * pc::RGB_BYTES);
+    pixels_[WIDTH * HEIGHT - 1] = 0xF0 | 2;
+    std::vector<std::uint8_t> out(WIDTH * HEIGHT * pc::RGB_BYTES);
     ASSERT_TRUE(pc::frame_bytes(frame_, pc::RGB_BYTES, out));
     EXPECT_EQ((std::array<std::uint8_t, 3>{out[0], out[1], out[2]}), colour_of(9));
     const std::size_t last = out.size() - 3;
@@ -65,8 +65,8 @@ TEST_F(FrameBytes, TakeOnlyTheLowFourBitsOfAnIndex) {
 }
 
 TEST_F(FrameBytes, AreRefusedForNoPixelsTooSmallABufferOrAnotherPixelSize) {
-    std::vector<std::uint8_t> out(kWidth * kHeight * pc::RGBA_BYTES, 0x5A);
-    std::vector<std::uint8_t> short_by_one(kWidth * kHeight * pc::RGB_BYTES - 1, 0x5A);
+    std::vector<std::uint8_t> out(WIDTH * HEIGHT * pc::RGBA_BYTES, 0x5A);
+    std::vector<std::uint8_t> short_by_one(WIDTH * HEIGHT * pc::RGB_BYTES - 1, 0x5A);
     EXPECT_FALSE(pc::frame_bytes(frame_, pc::RGB_BYTES, short_by_one));
     EXPECT_FALSE(pc::frame_bytes(frame_, 2, out));
     pc::Frame empty;

@@ -76,7 +76,7 @@ struct RefusedOpen {
     const char* error;
 };
 
-const RefusedOpen kRefusedOpens[] = {
+const RefusedOpen REFUSED_OPENS[] = {
     {"AFolder", [](const std::filesystem::path& dir) { return dir.string(); }, "Is a directory"},
     {"InAFolderThatIsNotThere", [](const std::filesystem::path& dir) { return (dir / "gone" / "s.log").string(); },
      "No such file or directory"},
@@ -105,7 +105,7 @@ TEST_P(LogFileOpen, IsRefusedWithTheReason) {
     EXPECT_EQ(messages.text(), "") << "the open's refusal is the caller's to tell";
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, LogFileOpen, ::testing::ValuesIn(kRefusedOpens), testing_support::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Paths, LogFileOpen, ::testing::ValuesIn(REFUSED_OPENS), testing_support::CaseName{});
 
 // /dev/full opens and takes no byte: every write fails with ENOSPC.
 TEST(LogFile, ALineThatCannotBeWrittenEndsTheLogWithOneMessage) {
@@ -118,7 +118,7 @@ TEST(LogFile, ALineThatCannotBeWrittenEndsTheLogWithOneMessage) {
         EXPECT_FALSE(log.write("Read 3 points from VEMRA.DAT"));
         EXPECT_FALSE(log.is_open());
         EXPECT_EQ(log.error(), "No space left on device");
-        const std::string once = std::string(program) + ": cannot write the log /dev/full: No space left on device\n";
+        const std::string once = std::string(program) + ": cannot write the log '/dev/full': No space left on device\n";
         EXPECT_EQ(messages.text(), once);
         EXPECT_FALSE(log.write("Distance = 5.000 between rows 1 and 2"));
         EXPECT_FALSE(log.write("Reference on row 1"));
@@ -170,7 +170,7 @@ TEST(ReplayHostLog, ALineThatCannotBeWrittenIsToldOnceOnStandardErrorUnlessQuiet
             host.log_line("Read 3 points from VEMRA.DAT");
             host.log_line("Reference on row 1");
         }
-        EXPECT_EQ(err.finish(), quiet ? "" : "vemra-replay: cannot write the log /dev/full: No space left on device\n");
+        EXPECT_EQ(err.finish(), quiet ? "" : "vemra-replay: cannot write the log '/dev/full': No space left on device\n");
     }
 }
 

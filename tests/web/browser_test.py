@@ -472,13 +472,24 @@ def log_kept(first_log, second_log, out_dir):
     second's, each after a line naming its file; Copy puts the panel's text on the
     clipboard and Save downloads it."""
 
+    # Each run's first line has the time it started, which differs from the replay's; the
+    # page's runs have no last line yet (the first is replaced, the second still going).
+    def timeless(lines):
+        return [re.sub(r"^Started [^,]*,", "Started <time>,", line) for line in lines]
+
+    def going(lines):
+        return timeless(lines[:-1] if lines and lines[-1].startswith("End: ") else lines)
+
+    first = going(first_log)
+    second = going(second_log)
+
     def step(run):
         b = run.b
         log = b.eval("document.getElementById('log').textContent")
-        lines = log.splitlines()
-        n = len(first_log)
-        if (len(lines) != n + len(second_log) + 2 or "example flange" not in lines[0] or lines[1:n + 1] != first_log
-                or "chosen.dat" not in lines[n + 1] or lines[n + 2:] != second_log):
+        lines = timeless(log.splitlines())
+        n = len(first)
+        if (len(lines) != n + len(second) + 2 or "example flange" not in lines[0] or lines[1:n + 1] != first
+                or "chosen.dat" not in lines[n + 1] or lines[n + 2:] != second):
             run.failures.append("the log panel after the restart: %r, the runs' logs %r and %r" % (log, first_log, second_log))
             return
         b.allow_clipboard()

@@ -28,7 +28,7 @@ if(NOT VEMRA_SANITIZE)
       --list ${PROJECT_SOURCE_DIR}/src/app/page/asyncify_only.txt
       --compile-commands ${VEMRA_WEB_BUILD_DIR}/compile_commands.json
       --target vemra_page --target vemra_control --target vemra_interaction --target vemra_screen
-        --target vemra_geometry --target vemra_web_host --target vemra_host_core --target vemra_platform)
+        --target vemra_geometry --target vemra_tone --target vemra_web_host --target vemra_host_core --target vemra_platform)
   set_tests_properties(web_asyncify_list PROPERTIES LABELS web TIMEOUT 120)
 
   add_test(NAME web_page_in_chromium

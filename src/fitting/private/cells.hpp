@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <utility>
 
 #include "fitting/fits.hpp"
 #include "fitting/private/frame.hpp"
@@ -33,7 +34,15 @@ std::size_t convex_hull(const Frame& f, std::array<std::size_t, FIT_MAX_POINTS>&
 
 enum class Nearest { NEAREST, FARTHEST };
 
-// The cell of hole i within `start` (whose edges keep their labels).
-void voronoi_cell(const Frame& f, std::size_t i, Nearest kind, const Cell& start, Cell& out);
+// The other holes by their squared distance from hole i, nearest first (those at its
+// place left out); how many.
+using Neighbours = std::array<std::pair<double, std::size_t>, FIT_MAX_POINTS>;
+std::size_t neighbour_order(const Frame& f, std::size_t i, Neighbours& order);
+
+// The cell of hole i within `start` (whose edges keep their labels), into `out`;
+// `scratch` is room to work in. The second form takes the order ready made.
+void voronoi_cell(const Frame& f, std::size_t i, Nearest kind, const Cell& start, Cell& out, Cell& scratch);
+void voronoi_cell(const Frame& f, std::size_t i, Nearest kind, const Cell& start, const Neighbours& order,
+                  std::size_t others, Cell& out, Cell& scratch);
 
 }  // namespace vemra::fitting_detail

@@ -25,6 +25,10 @@ struct Frame {
 // Fills the frame, or says why the holes make no circle (empty when they do).
 std::string_view make_frame(std::span<const FitPoint> holes, Frame& frame);
 
+// The frame with each place once: the zone and the inscribed circle see places, not
+// how many holes are at each, and their cells are labelled by one hole a place.
+Frame distinct(const Frame& f);
+
 inline double to_length(const Frame& f, double v) { return std::ldexp(v, -f.exponent); }
 inline double to_x(const Frame& f, double v) { return f.ox + std::ldexp(v, -f.exponent); }
 inline double to_y(const Frame& f, double v) { return f.oy + std::ldexp(v, -f.exponent); }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "platform/machine.hpp"
@@ -85,8 +86,8 @@ void sync_display() {
     const bool cursor_changed = f.cursor_visible != presented.cursor_visible ||
                                 (f.cursor_visible && (f.cursor_x != presented.cursor_x || f.cursor_y != presented.cursor_y));
     const bool text_looked_at = text_layer::version() != presented.text_version;
-    const bool text_changed = text_looked_at && (!presented.text_shown || !std::ranges::equal(f.text, presented.text) ||
-                                                 !std::ranges::equal(f.table, presented.table));
+    const bool text_changed = text_looked_at && (!presented.text_shown || !std::equal(f.text.begin(), f.text.end(), presented.text.begin(), presented.text.end()) ||
+                                                 !std::equal(f.table.begin(), f.table.end(), presented.table.begin(), presented.table.end()));
     presented.text_version = text_layer::version();
     // The text screen has no picture: a frame only when its text changed.
     if (!graphics && !text_changed) return;
@@ -117,7 +118,12 @@ void print_note(std::string_view line) {
 }
 
 void act_on_quit_request() {
-    if (const int status = host().quit_request(); status >= 0) exit_program(status);
+    if (const int status = host().quit_request(); status >= 0) {
+        // The log's last line, as the program's own ends write theirs.
+        session_log("End: the host asked it to end (its window closed or lost, its script ended), status " +
+                    std::to_string(status));
+        exit_program(status);
+    }
 }
 
 void reset_machine() {

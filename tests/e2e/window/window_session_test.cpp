@@ -17,6 +17,8 @@
 #include "e2e/scenario.hpp"
 #include "e2e/window/window_shows.hpp"
 #include "support/case_name.hpp"
+#include "support/log_text.hpp"
+#include "vemra_version.hpp"
 #include "support/temp_dir.hpp"
 #include "support/pty_process.hpp"
 #include "x_session.hpp"
@@ -255,20 +257,27 @@ TEST(WindowText, TheFileNamedIsShownAndTheLogKeepsTheDistance) {
                                std::to_string(e2e::py(map.to_y(p[1]))), "click", "1"}));
         std::ifstream log;
         std::string text;
-        const std::string distance = "Distance = 5.000 between rows 1 and 2\n";
+        // From (1, 1) to (4, 5): dx 3, dy 4, at atan(4/3) = 53.1301 degrees.
+        const std::string distance =
+            "Distance = 5.000 between rows 1 and 2, dx = 3.000, dy = 4.000, direction = 53.1301 degrees, snap on\n";
         const auto until = std::chrono::steady_clock::now() + kPatience;
         while (text.find(distance) == std::string::npos && std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             std::ifstream in(dir / "session.log");
             text.assign(std::istreambuf_iterator<char>(in), {});
         }
-        EXPECT_EQ(text, "Read 2 points from other.dat\n\tx\ty\tr\tang\n" + table_line(1, 1, 1) + table_line(2, 4, 5) +
-                            distance)
+        const std::string started = "Started <time>, vemra " VEMRA_VERSION ", point file other.dat, heading: Test pattern\n";
+        EXPECT_EQ(testing_support::with_start_times_hidden(text),
+                  started + "Read 2 points from other.dat\n\tx\ty\tr\tang\n" + table_line(1, 1, 1) + table_line(2, 4, 5) +
+                      distance)
             << "written while the result is still shown";
         s.xdo({"key", "a"});
         s.xdo({"key", "Escape"});
         EXPECT_EQ(s.program->wait(kPatience), std::optional<int>(0));
         EXPECT_EQ(s.err(), "");
+        std::ifstream in(dir / "session.log");
+        const std::string ended(std::istreambuf_iterator<char>(in), {});
+        EXPECT_EQ(ended, text + "End: both buttons or Esc, status 0\n");
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "VEMRA.DAT"));
     if (testing::Test::HasFailure()) folder.keep();
