@@ -92,7 +92,7 @@ public:
 
     void note(std::string_view line) override {
         notes_.emplace_back(line);
-        view_.set_title(title().c_str());
+        view_.set_title(title());
     }
 
     void keep_log(LogFile log) { log_ = std::move(log); }
@@ -165,7 +165,7 @@ private:
             SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
             SDL_EventState(SDL_DROPTEXT, SDL_DISABLE);
         }
-        if (!view_.open(title().c_str())) return no_window(SDL_GetError());
+        if (!view_.open(title())) return no_window(SDL_GetError());
         window_opened_ = true;
         SDL_StartTextInput();
     }

@@ -33,9 +33,9 @@ int scaled(int v, int to, int from) {
 
 double WindowView::seconds() const { return static_cast<double>(SDL_GetPerformanceCounter()) / counter_hz_; }
 
-bool WindowView::open(const char* title) {
+bool WindowView::open(const std::string& title) {
     const int scale = initial_scale();
-    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SCREEN_WIDTH * scale,
+    window_ = SDL_CreateWindow(title_for_sdl(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SCREEN_WIDTH * scale,
                                SCREEN_HEIGHT * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) return false;
     name_x11_window(window_, title);
@@ -67,9 +67,9 @@ void WindowView::close() {
     cursor_shown_ = -1;
 }
 
-void WindowView::set_title(const char* title) {
+void WindowView::set_title(const std::string& title) {
     if (window_ == nullptr) return;
-    SDL_SetWindowTitle(window_, title);
+    SDL_SetWindowTitle(window_, title_for_sdl(title).c_str());
     name_x11_window(window_, title);
 }
 

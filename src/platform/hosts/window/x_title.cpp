@@ -30,6 +30,15 @@ std::string latin1_title(std::string_view utf8) {
     return out;
 }
 
+std::string title_for_sdl(const std::string& utf8_title) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::string_view(driver) != "x11") return utf8_title;
+    std::string ascii = latin1_title(utf8_title);
+    for (char& c : ascii)
+        if (static_cast<unsigned char>(c) > 0x7E) c = '?';
+    return ascii;
+}
+
 void name_x11_window(SDL_Window* window, const std::string& utf8_title) {
 #ifdef VEMRA_WINDOW_X11
     SDL_SysWMinfo info;
