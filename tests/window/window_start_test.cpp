@@ -391,6 +391,7 @@ struct TitleCase {
     std::string file;  // the argument
     bool exists;
     std::string title;
+    std::string latin1;  // WM_NAME: the em dash '-', what Latin-1 lacks '?'
 };
 
 void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
@@ -415,6 +416,7 @@ TEST_P(WindowTitle, NamesThePointFileAndItsMessage) {
     auto program = start_vemra_with(x, empty.dir, {c.file}, {}, err);
     const unsigned long window = x.wait_for_window(c.title, kPatience);
     ASSERT_NE(window, 0u) << "no window titled " << testing::PrintToString(c.title) << ": " << read_file(err);
+    EXPECT_EQ(x.wm_name(window), std::optional<std::string>(c.latin1));
     ASSERT_TRUE(x.send_close(window));
     EXPECT_EQ(program->wait(kPatience), std::optional<int>(0));
 }
@@ -422,13 +424,15 @@ TEST_P(WindowTitle, NamesThePointFileAndItsMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Files, WindowTitle,
     ::testing::Values(
-        TitleCase{"InAFolder", "parts/bolt.dat", true, window_title("bolt.dat")},
+        TitleCase{"InAFolder", "parts/bolt.dat", true, window_title("bolt.dat"), "vemra - bolt.dat"},
         TitleCase{"ControlBytesAndIllFormedUtf8", "b\x1bo\xffl \xc3\xa9.dat", true,
-                  window_title("b" + kFfffd + "o" + kFfffd + "l \xc3\xa9.dat")},
-        TitleCase{"Missing", "gone.dat", false, window_title("gone.dat", {"FAILED TO OPEN DATA FILE: gone.dat"})},
+                  window_title("b" + kFfffd + "o" + kFfffd + "l \xc3\xa9.dat"), "vemra - b?o?l \xe9.dat"},
+        TitleCase{"Missing", "gone.dat", false, window_title("gone.dat", {"FAILED TO OPEN DATA FILE: gone.dat"}),
+                  "vemra - gone.dat - FAILED TO OPEN DATA FILE: gone.dat"},
         TitleCase{"MissingWithATerminalsTitleSequence", "sub/\x1b]0;x\x07.dat", false,
                   window_title(kFfffd + "]0;x" + kFfffd + ".dat",
-                               {"FAILED TO OPEN DATA FILE: sub/" + kFfffd + "]0;x" + kFfffd + ".dat"})}),
+                               {"FAILED TO OPEN DATA FILE: sub/" + kFfffd + "]0;x" + kFfffd + ".dat"}),
+                  "vemra - ?]0;x?.dat - FAILED TO OPEN DATA FILE: sub/?]0;x?.dat"}),
     testing_support::CaseName{});
 
 // A message box through SDL: SDL asks zenity first, here a stand-in on PATH that keeps

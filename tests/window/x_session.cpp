@@ -419,6 +419,22 @@ bool Xvfb::send_close(unsigned long window) const {
     return sent != 0;
 }
 
+std::optional<std::string> Xvfb::wm_name(unsigned long window) const {
+    XConnection x(display_);
+    if (x.get() == nullptr) return std::nullopt;
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(x.get(), window, XA_WM_NAME, 0, 4096, False, XA_STRING, &type, &format, &n, &after, &data) !=
+        Success)
+        return std::nullopt;
+    std::optional<std::string> name;
+    if (data != nullptr && type == XA_STRING && format == 8) name.emplace(reinterpret_cast<const char*>(data), n);
+    if (data != nullptr) XFree(data);
+    return name;
+}
+
 bool Xvfb::ping(unsigned long window, Seconds timeout) const {
     XConnection x(display_);
     if (x.get() == nullptr) return false;

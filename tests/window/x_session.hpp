@@ -112,6 +112,9 @@ public:
     // The smallest size the window asks the window manager to keep (WM_NORMAL_HINTS);
     // nothing if it asks for none.
     std::optional<std::pair<int, int>> minimum_size(unsigned long window) const;
+    // The window's WM_NAME, the title for window managers that know no UTF-8, as its
+    // Latin-1 bytes; nothing if it has none.
+    std::optional<std::string> wm_name(unsigned long window) const;
     // The window manager's close button: WM_DELETE_WINDOW sent to the window.
     bool send_close(unsigned long window) const;
     // The window manager's ping (_NET_WM_PING) sent to the window; true once its owner
