@@ -314,7 +314,7 @@ TEST(Installed, VemraOpensItsWindowOnTheExampleAndEndsOnTheCloseButton) {
     window_test::Process program(
         {"/bin/sh", "-c", "cd " + quoted(examples) + " && exec " + quoted(kRoot / "usr/bin/vemra")}, env, err_path);
     ASSERT_TRUE(program.started());
-    const unsigned long window = x.wait_for_window(window_test::kWindowTitle, kPatience);
+    const unsigned long window = x.wait_for_window(window_test::WINDOW_TITLE, kPatience);
     ASSERT_NE(window, 0u) << read_all(err_path);
     bool same = false;
     const auto until = std::chrono::steady_clock::now() + kPatience;

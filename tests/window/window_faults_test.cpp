@@ -25,13 +25,13 @@ namespace {
 
 using testing_support::RgbImage;
 using Clock = std::chrono::steady_clock;
-constexpr int kW = 640, kH = 480;
-constexpr int kScreenW = 1024, kScreenH = 768;  // the window opens at scale 1
-const Seconds kPatience{20};                     // generous: the tests run many at a time
-const Seconds kIdleSpell{4};                     // how long the processor time is watched
-constexpr double kIdleLimit = 0.01;              // of one core
+constexpr int PICTURE_W = 640, PICTURE_H = 480;
+constexpr int DESKTOP_W = 1024, DESKTOP_H = 768;  // the window opens at scale 1
+const Seconds PATIENCE{20};                     // generous: the tests run many at a time
+const Seconds IDLE_SPELL{4};                     // how long the processor time is watched
+constexpr double IDLE_LIMIT = 0.01;              // of one core
 
-const std::vector<std::array<double, 2>> kPoints = {{0, 0}, {3, 4}, {6, 1}};
+const std::vector<std::array<double, 2>> POINTS = {{0, 0}, {3, 4}, {6, 1}};
 
 std::string read_file(const std::filesystem::path& path) {
     std::ifstream f(path, std::ios::binary);
@@ -43,8 +43,8 @@ struct Placement {
     int scale = 1, left = 0, top = 0;
 };
 Placement placement(int window_w, int window_h) {
-    const int scale = std::max(1, std::min(window_w / kW, window_h / kH));
-    return {scale, (window_w - kW * scale) / 2, (window_h - kH * scale) / 2};
+    const int scale = std::max(1, std::min(window_w / PICTURE_W, window_h / PICTURE_H));
+    return {scale, (window_w - PICTURE_W * scale) / 2, (window_h - PICTURE_H * scale) / 2};
 }
 
 // The screens the program should show, from the replay of the same clicks: at the start;
@@ -52,7 +52,7 @@ Placement placement(int window_w, int window_h) {
 class Expected {
 public:
     Expected() {
-        const e2e::PlotMap map(kPoints);
+        const e2e::PlotMap map(POINTS);
         pick1_ = {e2e::px(map.to_x(0)), e2e::py(map.to_y(0))};
         pick2_ = {e2e::px(map.to_x(3)), e2e::py(map.to_y(4))};
         const std::string script = "capture start\n"
@@ -60,7 +60,7 @@ public:
                                    "click 400 300 2\n" +
                                    e2e::menu_click(6) + "capture prompt\n" + click(pick1_) + click(pick2_) +
                                    "capture result\nkey a\ncapture again\nkey esc\n";
-        replay_ = e2e::run(e2e::point_file(kPoints).c_str(), script);
+        replay_ = e2e::run(e2e::point_file(POINTS).c_str(), script);
         for (const char* name : {"start", "hidden", "prompt", "result", "again"}) {
             if (replay_.has_capture(name)) images_[name] = replay_.capture(name);
         }
@@ -104,11 +104,11 @@ std::string compare_outside(const RgbImage& got, const RgbImage& want, const Cov
 class VemraSession {
 public:
     explicit VemraSession(const Expected& expected, bool on_terminal = false)
-        : VemraSession(expected.dir(), {}, kWindowTitle, on_terminal) {}
+        : VemraSession(expected.dir(), {}, WINDOW_TITLE, on_terminal) {}
     // In `dir`, with `extra` added to what every start gets, its window titled so.
-    VemraSession(const std::filesystem::path& dir, const EnvChanges& extra, const std::string& title = kWindowTitle,
+    VemraSession(const std::filesystem::path& dir, const EnvChanges& extra, const std::string& title = WINDOW_TITLE,
                  bool on_terminal = false)
-        : x(kScreenW, kScreenH), dir_(dir) {
+        : x(DESKTOP_W, DESKTOP_H), dir_(dir) {
         if (!x.ok()) return;
         EnvChanges env = x.env();
         env.insert(env.end(), {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"});
@@ -121,7 +121,7 @@ public:
                 std::vector<std::string>{"/bin/sh", "-c", "cd '" + dir_.string() + "' && exec '" VEMRA_EXE "'"}, env,
                 stderr_path());
         }
-        window = x.wait_for_window(title, kPatience);
+        window = x.wait_for_window(title, PATIENCE);
         if (window != 0) x.xdotool({"windowmove", "--sync", std::to_string(window), "0", "0"});
     }
     ~VemraSession() {
@@ -134,7 +134,7 @@ public:
     // Waits until the window shows the capture at the placement its size calls for.
     std::string shows(const RgbImage& want) {
         std::string diff = "no screenshot";
-        const auto end = Clock::now() + kPatience;
+        const auto end = Clock::now() + PATIENCE;
         do {
             if (const auto g = x.geometry(window)) {
                 const Placement p = placement(g->width, g->height);
@@ -153,10 +153,10 @@ public:
     // nothing of the window's pixels under it).
     std::string shows_outside(const RgbImage& want, const Covered& covered) {
         std::string diff = "no screenshot";
-        const auto end = Clock::now() + kPatience;
+        const auto end = Clock::now() + PATIENCE;
         do {
             if (const auto shot = x.screenshot(window)) {
-                diff = shot->width == kW && shot->height == kH ? compare_outside(*shot, want, covered)
+                diff = shot->width == PICTURE_W && shot->height == PICTURE_H ? compare_outside(*shot, want, covered)
                                                               : "the window is not 640 x 480";
                 if (diff.empty()) return diff;
                 write_ppm((dir_ / "screenshot.ppm").string(), *shot);
@@ -181,7 +181,7 @@ public:
     double idle_share() {
         const auto before = cpu_time(program->pid());
         const auto t0 = Clock::now();
-        std::this_thread::sleep_for(kIdleSpell);
+        std::this_thread::sleep_for(IDLE_SPELL);
         const auto after = cpu_time(program->pid());
         const Seconds wall = Clock::now() - t0;
         if (!before || !after) return -1.0;
@@ -226,7 +226,7 @@ void minimise_and_restore(VemraSession& s, const Expected& e) {
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(s.x.xdotool({"windowunmap", "--sync", std::to_string(s.window)}));
         // Answered once the program has read the unmapping too.
-        ASSERT_TRUE(s.x.ping(s.window, kPatience)) << "the program does not answer while its window is off the screen";
+        ASSERT_TRUE(s.x.ping(s.window, PATIENCE)) << "the program does not answer while its window is off the screen";
         ASSERT_FALSE(s.program->wait(Seconds(0))) << "the program ended";
         ASSERT_TRUE(s.x.xdotool({"windowmap", "--sync", std::to_string(s.window)}));
         EXPECT_EQ(s.shows(e.image("start")), "") << "after restore " << i + 1;
@@ -245,7 +245,7 @@ void focus_taken_during_a_pick(VemraSession& s, const Expected& e) {
         OtherWindow other(s.x, g->x + covered.x, g->y + covered.y, covered.width, covered.height);
         ASSERT_TRUE(other.ok());
         // The program has heard that it lost the focus before the person clicks.
-        ASSERT_TRUE(s.x.ping(s.window, kPatience));
+        ASSERT_TRUE(s.x.ping(s.window, PATIENCE));
         ASSERT_TRUE(s.click(1, e.pick1().first, e.pick1().second));
         ASSERT_TRUE(s.click(1, e.pick2().first, e.pick2().second));
         // The result is drawn while the other window still covers part of it: it shows
@@ -275,7 +275,7 @@ TEST_P(WindowFault, TheProgramRestsTakesTheNextClickAndShowsTheWholeScreen) {
     ASSERT_FALSE(s.program->wait(Seconds(0))) << "the program ended: " << s.err();
     const double share = s.idle_share();
     EXPECT_GE(share, 0.0) << "the program is gone";
-    EXPECT_LT(share, kIdleLimit) << "the program spins while it waits: " << share * 100 << " % of a core";
+    EXPECT_LT(share, IDLE_LIMIT) << "the program spins while it waits: " << share * 100 << " % of a core";
 
     // No click lost: the right button hides the panel, and shows it again.
     ASSERT_TRUE(s.click(3, 400, 300));
@@ -285,7 +285,7 @@ TEST_P(WindowFault, TheProgramRestsTakesTheNextClickAndShowsTheWholeScreen) {
 
     ASSERT_TRUE(s.x.xdotool({"windowfocus", "--sync", std::to_string(s.window)}));
     s.x.xdotool({"key", "Escape"});  // (xdotool may fail on the release, the program gone)
-    EXPECT_EQ(s.program->wait(kPatience), std::optional<int>(0)) << s.err();
+    EXPECT_EQ(s.program->wait(PATIENCE), std::optional<int>(0)) << s.err();
     EXPECT_EQ(s.err(), "");
 }
 
@@ -304,7 +304,7 @@ TEST(WindowFault, ALostXServerEndsTheProgramWithOneLineTheTerminalRestoredAndSta
     ASSERT_TRUE(s.ok()) << "no window: " << s.err();
     ASSERT_EQ(s.shows(e.image("start")), "");
     s.x.stop();
-    const std::optional<int> status = s.terminal->wait(kPatience);
+    const std::optional<int> status = s.terminal->wait(PATIENCE);
     ASSERT_TRUE(status) << "still running with its X server gone";
     EXPECT_EQ(*status, 2);
     const std::string err = s.err();
@@ -350,7 +350,7 @@ TEST_P(HungSoundServer, LeavesTheWindowAnsweringEveryClickAndTheEnd) {
     ASSERT_TRUE(sound.ok());
     VemraSession s(e.dir(), sound.env());
     ASSERT_TRUE(s.ok()) << "no window: " << s.err();
-    ASSERT_TRUE(sound.wait_for_client(kPatience)) << "the program never asked the sound server for its speaker";
+    ASSERT_TRUE(sound.wait_for_client(PATIENCE)) << "the program never asked the sound server for its speaker";
     ASSERT_EQ(s.shows(e.image("start")), "");
 
     // (Elsewhere: xdotool waits for a move to the place the pointer is at already.)
@@ -361,7 +361,7 @@ TEST_P(HungSoundServer, LeavesTheWindowAnsweringEveryClickAndTheEnd) {
     EXPECT_EQ(s.shows(e.image("start")), "") << "the second click";
 
     ASSERT_TRUE(GetParam().end(s));
-    EXPECT_EQ(s.program->wait(kPatience), std::optional<int>(0)) << "still running, its sound server stuck: " << s.err();
+    EXPECT_EQ(s.program->wait(PATIENCE), std::optional<int>(0)) << "still running, its sound server stuck: " << s.err();
     EXPECT_EQ(s.err(), "");
 }
 
@@ -379,13 +379,13 @@ TEST(HungSoundServer, TheStartWithoutAPointFileStillOpensItsWindow) {
     ASSERT_TRUE(sound.ok());
     VemraSession s(empty.dir, sound.env(), window_title("VEMRA.DAT", {"FAILED TO OPEN DATA FILE: VEMRA.DAT"}));
     ASSERT_TRUE(s.ok()) << "no window: " << s.err();
-    EXPECT_TRUE(sound.wait_for_client(kPatience)) << "the program never asked the sound server for its speaker";
+    EXPECT_TRUE(sound.wait_for_client(PATIENCE)) << "the program never asked the sound server for its speaker";
     std::string line;
-    ASSERT_TRUE(s.program->read_line(line, kPatience));
+    ASSERT_TRUE(s.program->read_line(line, PATIENCE));
     EXPECT_EQ(line, "FAILED TO OPEN DATA FILE: VEMRA.DAT");
     EXPECT_EQ(s.shows(empty.capture("start")), "");
     ASSERT_TRUE(close_button(s));
-    EXPECT_EQ(s.program->wait(kPatience), std::optional<int>(0)) << "still running, its sound server stuck: " << s.err();
+    EXPECT_EQ(s.program->wait(PATIENCE), std::optional<int>(0)) << "still running, its sound server stuck: " << s.err();
     EXPECT_EQ(s.err(), "");
 }
 

@@ -50,14 +50,14 @@ using namespace window_probe;
 
 void draw_picture() {
     std::int32_t palette[16];
-    for (int i = 0; i < 16; ++i) palette[i] = static_cast<std::int32_t>(kPalette[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 16; ++i) palette[i] = static_cast<std::int32_t>(PALETTE[static_cast<std::size_t>(i)]);
     pc::gfx_remap_palette(palette);
     for (std::int16_t i = 0; i < 16; ++i) {
         pc::gfx_set_colour(i);
-        const auto left = static_cast<std::int16_t>(i * kBarWidth);
-        pc::gfx_rectangle_pixels(pc::GFX_FILL, left, kBarTop, static_cast<std::int16_t>(left + kBarWidth - 1), kBarBottom);
+        const auto left = static_cast<std::int16_t>(i * BAR_WIDTH);
+        pc::gfx_rectangle_pixels(pc::GFX_FILL, left, BAR_TOP, static_cast<std::int16_t>(left + BAR_WIDTH - 1), BAR_BOTTOM);
     }
-    pc::gfx_set_colour(kFrameColour);
+    pc::gfx_set_colour(FRAME_COLOUR);
     pc::gfx_rectangle_pixels(pc::GFX_OUTLINE, 0, 0, pc::SCREEN_WIDTH - 1, pc::SCREEN_HEIGHT - 1);
     // Shapes with no symmetry, one pixel wide: a shift or a stretch shows at once.
     pc::gfx_set_colour(12);
@@ -125,17 +125,17 @@ void mouse_call(std::uint16_t ax, std::uint16_t cx = 0, std::uint16_t dx = 0) {
 bool draw_held_back(const char* path) {
     const auto box = [](int colour, int inset) {
         pc::gfx_set_colour(static_cast<std::int16_t>(colour));
-        pc::gfx_rectangle_pixels(pc::GFX_FILL, static_cast<std::int16_t>(kBoxLeft + inset),
-                                 static_cast<std::int16_t>(kBoxTop + inset), static_cast<std::int16_t>(kBoxRight - inset),
-                                 static_cast<std::int16_t>(kBoxBottom - inset));
+        pc::gfx_rectangle_pixels(pc::GFX_FILL, static_cast<std::int16_t>(BOX_LEFT + inset),
+                                 static_cast<std::int16_t>(BOX_TOP + inset), static_cast<std::int16_t>(BOX_RIGHT - inset),
+                                 static_cast<std::int16_t>(BOX_BOTTOM - inset));
     };
-    box(kBoxColour, 0);
-    box(kBoxColour + 1, 10);
+    box(BOX_COLOUR, 0);
+    box(BOX_COLOUR + 1, 10);
     if (!write_capture(path)) return false;
-    box(kBoxColour, 10);
+    box(BOX_COLOUR, 10);
     pc::Regs r{pc::MOUSE_STATE};
     pc::int33(r);  // shows the outer box alone
-    box(kBoxColour + 1, 10);
+    box(BOX_COLOUR + 1, 10);
     return true;
 }
 

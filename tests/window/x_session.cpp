@@ -694,14 +694,14 @@ std::string hex_rgb(std::uint32_t c) {
 
 std::string compare_scaled(const testing_support::RgbImage& shot, const testing_support::RgbImage& capture, int scale,
                            int left, int top) {
-    constexpr int kW = 640, kH = 480;
-    if (capture.width != kW || capture.height != kH) return "the capture is not 640 x 480";
+    constexpr int PICTURE_W = 640, PICTURE_H = 480;
+    if (capture.width != PICTURE_W || capture.height != PICTURE_H) return "the capture is not 640 x 480";
     long bad = 0;
     std::string first;
     for (int y = 0; y < shot.height; ++y) {
         for (int x = 0; x < shot.width; ++x) {
             const int px = (x - left) / scale, py = (y - top) / scale;
-            const bool inside = x >= left && y >= top && px < kW && py < kH;
+            const bool inside = x >= left && y >= top && px < PICTURE_W && py < PICTURE_H;
             const std::uint32_t want = inside ? capture.at(px, py) : 0;
             const std::uint32_t got = shot.at(x, y);
             if (got == want) continue;
@@ -719,15 +719,15 @@ std::string compare_scaled(const testing_support::RgbImage& shot, const testing_
 }
 
 bool decode_xwd(const std::string& b, testing_support::RgbImage& out) {
-    constexpr std::size_t kHeaderWords = 25;
-    if (b.size() < kHeaderWords * 4) return false;
-    std::uint32_t h[kHeaderWords];
-    for (std::size_t i = 0; i < kHeaderWords; ++i) h[i] = be32(b, i * 4);
+    constexpr std::size_t HEADER_WORDS = 25;
+    if (b.size() < HEADER_WORDS * 4) return false;
+    std::uint32_t h[HEADER_WORDS];
+    for (std::size_t i = 0; i < HEADER_WORDS; ++i) h[i] = be32(b, i * 4);
     const std::uint32_t header_size = h[0], version = h[1], format = h[2], width = h[4], height = h[5];
     const std::uint32_t byte_order = h[7], bpp = h[11], bytes_per_line = h[12], visual_class = h[13];
     const std::uint32_t red = h[14], green = h[15], blue = h[16], ncolors = h[19];
-    constexpr std::uint32_t kZPixmap = 2, kTrueColor = 4, kDirectColor = 5;
-    if (version != 7 || format != kZPixmap || (visual_class != kTrueColor && visual_class != kDirectColor)) return false;
+    constexpr std::uint32_t Z_PIXMAP = 2, TRUE_COLOR = 4, DIRECT_COLOR = 5;
+    if (version != 7 || format != Z_PIXMAP || (visual_class != TRUE_COLOR && visual_class != DIRECT_COLOR)) return false;
     if ((bpp != 32 && bpp != 24) || width == 0 || height == 0 || width > 16384 || height > 16384) return false;
     const std::size_t data = std::size_t{header_size} + std::size_t{ncolors} * 12;
     if (bytes_per_line < width * (bpp / 8) || b.size() < data + std::size_t{bytes_per_line} * height) return false;

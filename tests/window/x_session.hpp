@@ -26,9 +26,9 @@ using Seconds = std::chrono::duration<double>;
 // dash between spaces.
 std::string window_title(const std::string& point_file, const std::vector<std::string>& messages = {});
 // vemra's on its usual point file.
-inline const std::string kWindowTitle = window_title("VEMRA.DAT");
+inline const std::string WINDOW_TITLE = window_title("VEMRA.DAT");
 // The probe's, which names no point file.
-inline const std::string kProbeTitle = "vemra";
+inline const std::string PROBE_TITLE = "vemra";
 
 // Environment changes for a child: "NAME=value" sets, a bare "NAME" unsets.
 using EnvChanges = std::vector<std::string>;

@@ -43,7 +43,7 @@ bool window_shows(const window_test::Xvfb& x, unsigned long window, const RgbIma
 class WindowSession {
 public:
     explicit WindowSession(const std::filesystem::path& dir, const std::vector<std::string>& args = {},
-                           bool relayed = false, const std::string& title = window_test::kWindowTitle)
+                           bool relayed = false, const std::string& title = window_test::WINDOW_TITLE)
         : dir_(dir), x(1024, 768) {
         if (!x.ok()) return;
         if (relayed) {
