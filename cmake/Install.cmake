@@ -1,5 +1,5 @@
-# Installing and packaging. `cmake --install` puts the two programs, their man pages, the
-# README, the example point file, the licences and the desktop's launcher under
+# Installing and packaging. `cmake --install` puts the programs, their man pages, the
+# README, the example point files, the licences and the desktop's launcher under
 # GNUInstallDirs' folders;
 # `make package` (CPack) makes a Debian package of the same files.
 include(GNUInstallDirs)
@@ -29,7 +29,7 @@ set(VEMRA_MAINTAINER "${VEMRA_IDENTITY}" CACHE STRING
 if(TARGET vemra)
   install(TARGETS vemra RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
-install(TARGETS vemra-replay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS vemra-replay vemra-report RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/install_man.cmake.in ${PROJECT_BINARY_DIR}/install_man.cmake @ONLY)
 install(SCRIPT ${PROJECT_BINARY_DIR}/install_man.cmake)
@@ -62,7 +62,7 @@ install(FILES README.md NEWS.md LICENSE ${PROJECT_BINARY_DIR}/copyright
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES third_party/unifont/NOTICE RENAME UNIFONT-NOTICE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES third_party/unifont/OFL-1.1.txt DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES examples/VEMRA.DAT DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+install(FILES examples/VEMRA.DAT examples/BOLTS.DAT DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 # The desktop's launcher: its entry (a point file opened from a file manager), the icon
 # in the hicolor theme (tools/draw_icon.py draws both files), and what software centres
@@ -101,5 +101,9 @@ axes onto a point, measures the distance between two points and finds the
 circle through three points (a bolt circle's centre and radius).
 
 The package also holds vemra-replay, which runs the program headless from
-a script of clicks and keys and writes pictures of its screen.")
+a script of clicks and keys and writes pictures of its screen, and
+vemra-report, which fits circles to whole patterns of holes (least
+squares, minimum zone, minimum circumscribed, maximum inscribed), gives
+each hole's deviation and position error against its nominal, and writes
+the report as text, CSV or JSON Lines with an exit status to gate on.")
 include(CPack)

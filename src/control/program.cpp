@@ -67,6 +67,7 @@ void program_main(const char* point_file) {
     last_label_colour = 2;
     copy_points(raw_points, points);
     log_points_read(point_file, points);
+    for (const LineNote& note : point_file_notes) log_line_read_as(point_file, note.line, note_text(note));
     init_display();
 
     bool redraw = true;

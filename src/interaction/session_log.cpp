@@ -100,6 +100,15 @@ void log_points_read(const char* file_name, PointTable table) {
     log_table(table);
 }
 
+void log_line_read_as(const char* file_name, long line, std::string_view note) {
+    std::string text = shown(file_name != nullptr ? file_name : "");
+    text += ':';
+    text += std::to_string(line);
+    text += ": ";
+    text += note;
+    pc::session_log(text);
+}
+
 // dx and dy from the first pick to the second, and the direction of that step in degrees
 // as the table's ang column gives one (-180 to 180, counterclockwise from the x axis).
 void log_distance(double distance, const Pick& first, const Pick& second, bool snap) {

@@ -25,6 +25,9 @@ void log_reader_message(std::string_view text);
 void log_run_ended(const char* how, int status);
 
 void log_points_read(const char* file_name, PointTable table);
+// A data line of the point file read as something else than its text says: its file and
+// line number, then the note (what it says, what it was read as, and why).
+void log_line_read_as(const char* file_name, long line, std::string_view note);
 // Results say whether snap was on for their picks.
 void log_distance(double distance, const Pick& first, const Pick& second, bool snap);
 void log_circle(double centre_x, double centre_y, double radius, std::span<const Pick> picks, bool snap);

@@ -138,6 +138,12 @@ void run_session(std::string_view point_file, bool with_file, const std::string&
     pc::set_host(host.get());
     const int free_fd = lowest_free_fd();
     int status = -1;
+    // The reader's notes on lines read as something else go to /dev/null: on standard
+    // error they would cost more than the session.
+    const int saved_err = dup(STDERR_FILENO);
+    const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_err < 0 || null_fd < 0 || dup2(null_fd, STDERR_FILENO) < 0) fail("cannot set standard error aside");
+    close(null_fd);
     try {
         vemra::program_main();
     } catch (const ThrowingReplayHost::ProgramExit& e) {
@@ -147,6 +153,8 @@ void run_session(std::string_view point_file, bool with_file, const std::string&
     } catch (const testing_support::BadScriptLine&) {
         status = SCRIPT_ENDED;  // a pick of a row the latest redraw did not plot ends the script there
     }
+    if (dup2(saved_err, STDERR_FILENO) < 0) fail("cannot put standard error back");
+    close(saved_err);
     pc::set_host(nullptr);
 
     if (status != 0 && status != 1 && status != SCRIPT_ENDED) fail("the session ended with another status");

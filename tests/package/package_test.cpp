@@ -69,8 +69,10 @@ TEST(Package, HoldsTheProgramsTheirManPagesTheExampleAndTheLicencesAndNothingEls
     const std::set<std::string> want = {
         "usr/bin/vemra",
         "usr/bin/vemra-replay",
+        "usr/bin/vemra-report",
         "usr/share/man/man1/vemra.1.gz",
         "usr/share/man/man1/vemra-replay.1.gz",
+        "usr/share/man/man1/vemra-report.1.gz",
         "usr/share/doc/vemra/README.md",
         "usr/share/doc/vemra/NEWS.md",
         "usr/share/doc/vemra/changelog.gz",
@@ -79,13 +81,14 @@ TEST(Package, HoldsTheProgramsTheirManPagesTheExampleAndTheLicencesAndNothingEls
         "usr/share/doc/vemra/UNIFONT-NOTICE",
         "usr/share/doc/vemra/OFL-1.1.txt",
         "usr/share/doc/vemra/examples/VEMRA.DAT",
+        "usr/share/doc/vemra/examples/BOLTS.DAT",
         "usr/share/applications/example.vemra.Vemra.desktop",
         "usr/share/metainfo/example.vemra.Vemra.metainfo.xml",
         "usr/share/icons/hicolor/scalable/apps/vemra.svg",
         "usr/share/icons/hicolor/128x128/apps/vemra.png",
     };
     EXPECT_EQ(files, want);
-    for (const char* exe : {"usr/bin/vemra", "usr/bin/vemra-replay"}) {
+    for (const char* exe : {"usr/bin/vemra", "usr/bin/vemra-replay", "usr/bin/vemra-report"}) {
         struct stat st {};
         ASSERT_EQ(stat((kRoot / exe).c_str(), &st), 0) << exe;
         EXPECT_EQ(st.st_mode & 07777, 0755u) << exe;
@@ -95,6 +98,7 @@ TEST(Package, HoldsTheProgramsTheirManPagesTheExampleAndTheLicencesAndNothingEls
     EXPECT_EQ(read_all(kDoc / "OFL-1.1.txt"), read_all(fs::path(VEMRA_SOURCE_DIR) / "third_party/unifont/OFL-1.1.txt"));
     EXPECT_EQ(read_all(kDoc / "UNIFONT-NOTICE"), read_all(fs::path(VEMRA_SOURCE_DIR) / "third_party/unifont/NOTICE"));
     EXPECT_EQ(read_all(kDoc / "examples/VEMRA.DAT"), read_all(fs::path(VEMRA_SOURCE_DIR) / "examples/VEMRA.DAT"));
+    EXPECT_EQ(read_all(kDoc / "examples/BOLTS.DAT"), read_all(fs::path(VEMRA_SOURCE_DIR) / "examples/BOLTS.DAT"));
 }
 
 TEST(Package, CopyrightFileNamesBothLicencesWithTheirWholeTexts) {
@@ -245,7 +249,13 @@ INSTANTIATE_TEST_SUITE_P(
              {"vemra-replay - run vemra from a script", "vemra " VEMRA_VERSION, "--capture-dir dir", "--text dir", "--log file", "--tones file",
               "cell col row", "pixel x y", "ink on paper", "crossed",
               "move x y", "down mask", "up", "click x y [mask]", "key c", "key esc", "capture name", "EXIT STATUS",
-              "cd /usr/share/doc/vemra/examples", "vemra(1)"}}),
+              "cd /usr/share/doc/vemra/examples", "vemra(1)"}},
+        Page{"vemra-report",
+             {"vemra-report - circles fitted to a pattern of holes", "vemra " VEMRA_VERSION, "--format text|csv|json",
+              "--holes n", "--pitch-diameter d", "--nominal file", "--align none|rigid", "--tolerance t",
+              "--form-tolerance f", "least squares", "minimum zone", "minimum circumscribed", "maximum inscribed",
+              "EACH HOLE", "EXIT STATUS", "JSON Lines", "RFC 4180", "cd /usr/share/doc/vemra/examples", "BOLTS.DAT",
+              "vemra(1)"}}),
     [](const auto& p) {
         std::string n = p.param.name;
         std::replace(n.begin(), n.end(), '-', '_');
@@ -288,6 +298,21 @@ TEST(Installed, ProgramsAnswerHelpAndVersion) {
     const auto replay = sh(quoted(kRoot / "usr/bin/vemra-replay") + " --version", no_display);
     EXPECT_EQ(replay.status, 0);
     EXPECT_EQ(replay.out, "vemra-replay " VEMRA_VERSION "\n");
+    const auto report = sh(quoted(kRoot / "usr/bin/vemra-report") + " --version", no_display);
+    EXPECT_EQ(report.status, 0);
+    EXPECT_EQ(report.out.substr(0, report.out.find('\n')), "vemra-report " VEMRA_VERSION);
+}
+
+// The man page's example, on the installed example with the installed vemra-report and
+// on the tree's with the build's: the same report, and the bolt circle passes.
+TEST(Installed, ReportOfTheExampleBoltCircleIsTheBuildTreesAndPasses) {
+    const std::string args = " --format json --holes 10 --pitch-diameter 180 --tolerance 0.05 --form-tolerance 0.03 BOLTS.DAT";
+    const auto installed = sh("cd " + quoted(kDoc / "examples") + " && " + quoted(kRoot / "usr/bin/vemra-report") + args);
+    const auto built = sh("cd " + quoted(fs::path(VEMRA_SOURCE_DIR) / "examples") + " && " + VEMRA_REPORT_EXE + args);
+    EXPECT_EQ(installed.status, 0);
+    EXPECT_EQ(built.status, 0);
+    EXPECT_NE(installed.out.find("\"points\":10,"), std::string::npos) << installed.out;
+    EXPECT_EQ(installed.out, built.out);
 }
 
 // The installed vemra under Xvfb on the installed example: its window shows what the

@@ -18,6 +18,7 @@ if(TARGET vemra AND NOT VEMRA_SANITIZE)
     DEFINITIONS
       VEMRA_PACKAGE_ROOT="${VEMRA_PACKAGE_ROOT}"
       VEMRA_PACKAGE_DIR="${PROJECT_BINARY_DIR}"
-      VEMRA_REPLAY_EXE="$<TARGET_FILE:vemra-replay>")
+      VEMRA_REPLAY_EXE="$<TARGET_FILE:vemra-replay>"
+      VEMRA_REPORT_EXE="$<TARGET_FILE:vemra-report>")
   target_include_directories(test_package PRIVATE ${VEMRA_TESTS_DIR}/window)
 endif()

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "control/point_file.hpp"
 #include "control/program.hpp"
 #include "geometry/points.hpp"
 #include "interaction/commands.hpp"
@@ -22,7 +23,7 @@
     X(window_left) X(window_right) X(window_bottom) X(window_top) X(window_width) X(window_height) X(plot_frame)    \
     X(menu_box) X(menu_width) X(menu_height) X(prompt_pos) X(result_pos) X(menu_image) X(menu_image_size)          \
     X(palette) X(circle_centre_x) X(circle_centre_y) X(circle_radius) X(mouse_regs) X(mouse_click) X(snap_on)     \
-    X(pick_row) X(menu_shown) X(menu_cursor)
+    X(pick_row) X(menu_shown) X(menu_cursor) X(point_file_notes)
 
 namespace testing_support {
 namespace {

@@ -194,7 +194,7 @@ void run_command(const std::string& line, Commands& commands) {
     } else if (line == "bad-request") {
         if (!bad_request()) return;
     } else if (line.rfind("note ", 0) == 0) {
-        pc::print_note(line.substr(5));
+        pc::print_error_text(line.substr(5) + "\n");
     } else if (line == "text") {
         pc::gfx_set_video_mode(pc::TEXT_MODE);
     } else if (std::sscanf(line.c_str(), "graphics %511s", path) == 1) {

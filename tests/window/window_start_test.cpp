@@ -435,6 +435,33 @@ INSTANTIATE_TEST_SUITE_P(
                   "vemra - ?]0;x?.dat - FAILED TO OPEN DATA FILE: sub/?]0;x?.dat"}),
     testing_support::CaseName{});
 
+// A line of the point file read as something else is noted on standard error; started
+// from a launcher nobody reads that, and the window's title carries the note as it was
+// written there.
+TEST(WindowTitle, CarriesTheNotesOnThePointFilesLines) {
+    const e2e::Outcome empty = e2e::run(nullptr, "key esc\n");
+    ASSERT_EQ(empty.status, 0) << empty.err;
+    std::ofstream(empty.dir / "noted.dat") << "STARTOFDATA\nH1, 10, 20\n3, 4\nENDOFDATA\n";
+    Xvfb x(DESKTOP_W, DESKTOP_H);
+    ASSERT_TRUE(x.ok());
+    const std::string err = (empty.dir / "window-err.txt").string();
+    auto program = start_vemra_with(x, empty.dir, {"noted.dat"}, {}, err);
+    const auto titled = [&] {
+        const std::string e = read_file(err);
+        if (e.empty() || e.back() != '\n') return 0ul;
+        return x.wait_for_window(window_title("noted.dat", {e.substr(0, e.size() - 1)}), Seconds(0.2));
+    };
+    unsigned long window = 0;
+    for (const auto end = std::chrono::steady_clock::now() + PATIENCE; window == 0 && std::chrono::steady_clock::now() < end;)
+        window = titled();
+    ASSERT_NE(window, 0u) << "no window titled with the note: " << read_file(err);
+    const std::string e = read_file(err);
+    EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e;
+    EXPECT_EQ(e.rfind("vemra: noted.dat:2: ", 0), 0u) << e;
+    ASSERT_TRUE(x.send_close(window));
+    EXPECT_EQ(program->wait(PATIENCE), std::optional<int>(0));
+}
+
 // A message box through SDL: SDL asks zenity first, here a stand-in on PATH that keeps
 // its arguments (NUL after each) and stays up until the test dismisses it.
 class StandInZenity {

@@ -69,8 +69,9 @@ public:
     // A line of the session's log (a result as it is shown, a change of frame), without
     // its line end. A host that keeps no log lets it go.
     virtual void log_line(std::string_view line) { static_cast<void>(line); }
-    // A note on the program's input, already on standard error (print_note), for a host
-    // whose person may have no terminal to read it on. A host with nothing better lets it go.
+    // A line of what the program wrote to standard error beside its messages (a note on
+    // the point file, print_error_text), for a host whose person may have no terminal to
+    // read it on. A host with nothing better lets it go.
     virtual void note(std::string_view line) { static_cast<void>(line); }
 };
 

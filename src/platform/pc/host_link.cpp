@@ -1,7 +1,6 @@
 // The link between the emulated PC and its host, and the built-in idle host.
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -110,12 +109,6 @@ void sync_display() {
 }
 
 void session_log(std::string_view line) { host().log_line(line); }
-
-void print_note(std::string_view line) {
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fputc('\n', stderr);
-    host().note(line);
-}
 
 void act_on_quit_request() {
     if (const int status = host().quit_request(); status >= 0) {

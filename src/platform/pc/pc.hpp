@@ -63,15 +63,15 @@ std::FILE* open_for_reading(const char* name);
 // full at 80 characters goes on in the next, past the last row the screen scrolls).
 void print_text(std::string_view text);
 
+// Standard error: what the program says beside its messages, none of the text screen's
+// (the notes on point file lines read as something else). The page has no terminal: there
+// they are dropped, and its log shows them. Each line goes to the host as well, which
+// shows it where a person without a terminal sees it (the window's title).
+void print_error_text(std::string_view text);
+
 // A line of the session's log, as its host keeps it: a result as it is shown, a change
 // of frame. Without a line end.
 void session_log(std::string_view line);
-
-// A note on the program's input that standard output does not carry (a line of the
-// point file read as something else): written to standard error as it is, and passed to
-// the host, which shows it where a person without a terminal sees it (the window's
-// title). One line, without its line end.
-void print_note(std::string_view line);
 
 // Closes every open C stream's buffers, as the runtime's close-all does.
 void close_all_files();

@@ -17,8 +17,9 @@ struct Options {
 // in the window copy the screen's text to the clipboard.
 //
 // Started from a launcher the person has no terminal: the window's title names the
-// point file and carries what standard output wrote on the text screen and every note
-// (pc::print_note); a program that ends by itself before its window opens, with
+// point file and carries what standard output wrote on the text screen and every line
+// written beside it to standard error (pc::print_error_text: the notes on the point
+// file's lines); a program that ends by itself before its window opens, with
 // standard output no terminal, shows what it wrote in a message box.
 void install();
 // The same, with the log file opened first: false, with the reason in error and nothing
