@@ -52,6 +52,7 @@ if(TARGET vemra)
   vemra_program_test(test_window_start LABEL window
     SOURCES
       ${CMAKE_CURRENT_LIST_DIR}/window_start_test.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/launcher_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/x_record.cpp
       ${VEMRA_TESTS_DIR}/support/pty_process.cpp
       ${VEMRA_TESTS_DIR}/e2e/scenario.cpp
