@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "fitting/fits.hpp"
 #include "platform/pc.hpp"
 #include "screen/text_format.hpp"
 #include "vemra_version.hpp"
@@ -78,6 +79,31 @@ void log_table(PointTable table) {
     }
 }
 
+// The least-squares circle of the table's points in the table's frame, or why there is
+// none: the pattern's own centre and form beside the three picks of Pitch circle.
+void log_least_squares(PointTable table) {
+    static_assert(MAX_POINTS <= FIT_MAX_POINTS);
+    std::array<FitPoint, MAX_POINTS> holes{};
+    const std::size_t n =
+        std::min({table.size(), holes.size(), static_cast<std::size_t>(std::max<std::int16_t>(point_count, 0))});
+    for (std::size_t i = 0; i < n; ++i) holes[i] = {table[i].x, table[i].y};
+    const LeastSquaresCircle c = fit_least_squares(std::span<const FitPoint>(holes.data(), n));
+    std::string line = "Least-squares circle";
+    if (!c.ok) {
+        pc::session_log(line + ": " + std::string(c.error));
+        return;
+    }
+    line += " center at " + place(c.x, c.y) + ", diameter = " + number(2.0 * c.radius, 3) + ", form = " +
+            number(c.form, 3);
+    if (!c.note.empty()) {
+        line += " (" + std::string(c.note) + ")";
+    } else {
+        line += ", largest deviation row " + std::to_string(c.index_of_max + 1) + ", smallest row " +
+                std::to_string(c.index_of_min + 1);
+    }
+    pc::session_log(line);
+}
+
 }  // namespace
 
 void log_run_started(const char* file_name, std::span<const std::string> heading, std::time_t now) {
@@ -98,6 +124,7 @@ void log_points_read(const char* file_name, PointTable table) {
     pc::session_log("Read " + std::to_string(point_count) + (point_count == 1 ? " point" : " points") + " from " +
                     shown(file_name != nullptr ? file_name : ""));
     log_table(table);
+    log_least_squares(table);
 }
 
 void log_line_read_as(const char* file_name, long line, std::string_view note) {
@@ -131,12 +158,14 @@ void log_no_circle(const char* reason, std::span<const Pick> picks, bool snap) {
 void log_reference(const Pick& origin, PointTable table) {
     pc::session_log("Reference on " + picks_text(std::span<const Pick>(&origin, 1)));
     log_table(table);
+    log_least_squares(table);
 }
 
 void log_align(const Pick& origin, const Pick& alignment, PointTable table) {
     const Pick picks[2] = {origin, alignment};
     pc::session_log("Align on " + picks_text(picks));
     log_table(table);
+    log_least_squares(table);
 }
 
 }  // namespace vemra

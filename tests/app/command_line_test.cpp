@@ -235,6 +235,7 @@ TEST(LogArgument, IsAppendedToAndNothingIsWrittenWithoutIt) {
               "before\nStarted <time>, vemra " VEMRA_VERSION ", point file VEMRA.DAT, no heading\n"
               "Read 2 points from VEMRA.DAT\n\tx\ty\tr\tang\n1\t0.000\t0.000\t0.000\t0.0000\n"
               "2\t1.000\t1.000\t1.414\t45.0000\n"
+              "Least-squares circle: fewer than three points: no circle\n"
               "End: the host asked it to end (its window closed or lost, its script ended), status 2\n");
     const auto files = std::distance(std::filesystem::directory_iterator(folder.path()), {});
     run_in(folder, VEMRA_EXE, {}, no_display(folder));

@@ -243,6 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
               "Both buttons", "Esc", "the command goes on as if the frame origin had been picked: Distance then shows 0.000",
               "FAILED TO OPEN DATA FILE: file", "--log log", "-h, --help", "-V, --version", "Ctrl+C, Ctrl+Insert",
               "THE SCREEN AS TEXT", "THE SESSION LOG", "Distance = d between rows i and j", "Align on rows i and j",
+              "Least-squares circle center at x,y = x,y, diameter = d, form = f", "Least-squares circle: why",
               "More than maximum (50) data items in data file", "EXIT STATUS", "128+n", "DISPLAY", "WAYLAND_DISPLAY",
               "SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "/usr/share/doc/vemra/examples/VEMRA.DAT", "vemra-replay(1)"}},
         Page{"vemra-replay",

@@ -6,14 +6,17 @@
 "use strict";
 
 const vemraPage = (() => {
-  const SCREEN_W = 640, SCREEN_H = 480, SIDE_W = 260 + 16, MARGIN = 16, CELL_W = 8, CELL_H = 16;
+  const SCREEN_W = 640, SCREEN_H = 480, MARGIN = 16, CELL_W = 8, CELL_H = 16;
+  // The panel's least width beside the screen, and with the Pattern panel open (page.css).
+  const SIDE_W = 260 + 16, PATTERN_SIDE_W = 480 + 16;
   const LONG_PRESS_MS = 500, LONG_PRESS_SLOP = 10;  // held this long, moving no more (CSS px)
-  // The name the program opens its point file by; the page hands it the bytes under it.
-  const POINT_FILE = "VEMRA.DAT";
+  // The example's name: the program's messages and log name the file they come from.
+  const EXAMPLE = "example-flange.dat";
   const $ = id => document.getElementById(id);
   const view = $("view"), canvas = $("screen"), overlay = $("text"), tableBody = $("table").tBodies[0];
-  const live = $("live"), log = $("log");
+  const live = $("live"), log = $("log"), points = $("points"), aside = document.querySelector("aside");
   const stateLine = $("state"), note = $("note"), again = $("again"), picker = $("file"), lines = $("lines");
+  const fileName = $("file-name");
 
   // What tests and benchmarks look at: frames shown (performance.now() of the first and
   // the last), the milliseconds from the last button or key event to the frame that
@@ -32,13 +35,16 @@ const vemraPage = (() => {
   // narrow window, above it); below 1, the largest that fits.
   function fit() {
     const w = document.documentElement.clientWidth, h = window.innerHeight;
-    const across = Math.min((w - SIDE_W - MARGIN) / SCREEN_W, (h - MARGIN) / SCREEN_H);
+    const side = aside.classList.contains("with-pattern") ? PATTERN_SIDE_W : SIDE_W;
+    const across = Math.min((w - side - MARGIN) / SCREEN_W, (h - MARGIN) / SCREEN_H);
     const s0 = across >= 1 ? across : Math.min((w - MARGIN) / SCREEN_W, (h - MARGIN) / SCREEN_H);
     const s = s0 >= 1 ? Math.floor(s0) : Math.max(s0, 0.25);
     view.style.width = SCREEN_W * s + "px";
     view.style.height = SCREEN_H * s + "px";
     canvas.style.imageRendering = s >= 1 ? "" : "auto";
     overlay.style.transform = "scale(" + s + ")";
+    // Below the screen's own size its digits are too small to read: the table below it.
+    points.classList.toggle("sr", s >= 1);
     scale = s;
   }
   window.addEventListener("resize", fit);
@@ -213,12 +219,24 @@ const vemraPage = (() => {
     again.hidden = false;
   }
 
+  // Ends a run at whatever stage it is in. Still loading, it finds its stop asked for
+  // when it starts, listens to nothing and never resumes from its first wait; reading or
+  // waiting, it stops listening and its wait never ends. Its hooks answer only while it
+  // is the current run, so nothing of it reaches the page afterwards: no message, no
+  // tone, no frame, no log line.
+  function stop(run) {
+    run["vemraStopped"] = true;
+    if (run["vemraHalt"]) run["vemraHalt"]();
+  }
+
+  // Each start and each file asked for takes a ticket; a file's bytes that arrive after a
+  // later one was asked for start nothing.
+  let ticket = 0;
+
   // A new instance of the program on next = { name, bytes }; bytes null is no file at all.
   function start(next) {
-    if (current) {
-      current["vemraStopped"] = true;
-      try { current["_vemra_web_stop"](); } catch (e) { /* it had ended */ }
-    }
+    ticket += 1;
+    if (current) stop(current);
     tone(0);
     file = next;
     lines.textContent = "";
@@ -227,18 +245,22 @@ const vemraPage = (() => {
     say("");
     again.hidden = true;
     stateLine.textContent = "running on " + next.name;
+    fileName.textContent = next.name;
+    showPattern();
     Object.assign(info, { frames: 0, firstFrameAt: null, lastFrameAt: null, tones: 0, sounding: false, ended: false,
                           status: null });
     info.runs += 1;
-    // The module has no file system: its host reads the file from here, as the program asks.
+    // The module has no file system: its host reads the file from here, as the program
+    // asks for it by the name it is given. With no file, it asks for its own default.
     const files = {};
-    if (next.bytes) files[POINT_FILE] = next.bytes;
+    if (next.bytes) files[next.name] = next.bytes;
     const run = {
       "canvas": canvas,
-      "print": print,
-      "printErr": text => console.warn(text),
+      "print": text => { if (run === current) print(text); },
+      "printErr": text => { if (run === current) console.warn(text); },
       "files": files,
-      "onTone": tone,
+      "fileName": next.bytes ? next.name : "",
+      "onTone": hz => { if (run === current) tone(hz); },
       "onText": text => { if (run === current) showText(text); },
       "onLog": line => { if (run === current) addLog(line); },
       "onFrame": () => {
@@ -262,10 +284,10 @@ const vemraPage = (() => {
   // A file that cannot be read (a folder, or one deleted or changed since it was chosen)
   // starts nothing: the program runs on as it was, and the page says why.
   function startFromBlob(blob) {
-    const name = blob.name || POINT_FILE;
+    const name = blob.name || "the dropped file", mine = ++ticket;
     blob.arrayBuffer().then(
-      buf => start({ name, bytes: new Uint8Array(buf) }),
-      () => say("Could not read " + name + " (a folder, or a file that has gone or changed since it was " +
+      buf => { if (mine === ticket) start({ name, bytes: new Uint8Array(buf) }); },
+      () => mine === ticket && say("Could not read " + name + " (a folder, or a file that has gone or changed since it was " +
                 "chosen); the page stays on " + (file ? file.name : "nothing") + "."));
   }
 
@@ -280,6 +302,31 @@ const vemraPage = (() => {
   });
   again.addEventListener("click", () => start(file));
 
+  // ---- the Pattern panel, its code loaded when it is first opened ----
+  const patternButton = $("pattern-open"), pattern = $("pattern");
+  let patternCode = null;
+  function showPattern() {
+    if (pattern.hidden) return;
+    patternCode ||= new Promise((resolve, reject) => {
+      const s = make("script");
+      s.src = "pattern_panel.js";
+      s.onload = resolve;
+      s.onerror = () => reject(new Error("pattern_panel.js did not load"));
+      document.head.append(s);
+    });
+    patternCode.then(() => vemraPattern.open(pattern, file)).catch(e => {
+      patternCode = null;
+      pattern.textContent = "The panel could not load: " + e.message;
+    });
+  }
+  patternButton.addEventListener("click", () => {
+    pattern.hidden = !pattern.hidden;
+    patternButton.setAttribute("aria-expanded", String(!pattern.hidden));
+    aside.classList.toggle("with-pattern", !pattern.hidden);
+    fit();
+    showPattern();
+  });
+
   // The program ends by unwinding out of whatever it was doing: that is its exit, not
   // an error of the page.
   window.addEventListener("unhandledrejection", e => {
@@ -290,9 +337,10 @@ const vemraPage = (() => {
   });
 
   function boot() {
-    fetch("example-flange.dat")
+    const mine = ++ticket;
+    fetch(EXAMPLE)
       .then(r => { if (!r.ok) throw new Error(r.status + " " + r.statusText); return r.arrayBuffer(); })
-      .then(buf => start({ name: "the example flange", bytes: new Uint8Array(buf) }))
+      .then(buf => { if (mine === ticket) start({ name: EXAMPLE, bytes: new Uint8Array(buf) }); })
       .catch(e => { stateLine.textContent = "could not load the example: " + e.message; });
   }
 

@@ -269,7 +269,7 @@ TEST(WindowText, TheFileNamedIsShownAndTheLogKeepsTheDistance) {
         const std::string started = "Started <time>, vemra " VEMRA_VERSION ", point file other.dat, heading: Test pattern\n";
         EXPECT_EQ(testing_support::with_start_times_hidden(text),
                   started + "Read 2 points from other.dat\n\tx\ty\tr\tang\n" + table_line(1, 1, 1) + table_line(2, 4, 5) +
-                      distance)
+                      "Least-squares circle: fewer than three points: no circle\n" + distance)
             << "written while the result is still shown";
         s.xdo({"key", "a"});
         s.xdo({"key", "Escape"});
