@@ -2,7 +2,8 @@
 # The web page's figures as rows of the benchmark table, | what | vemra | beside it | goal |:
 #   - page weight: every file the page's first load fetches, as headless chromium counts
 #     them (index.html with its inline icon, page.css, page.js, vemra.js, vemra.wasm and
-#     the example), each file beside the sum; goal under 100 KiB;
+#     the example), each file beside the sum; goal under 100 KiB; and beside it the Pattern
+#     panel's files, which the page fetches only when the panel is first opened;
 #   - open to first screen in headless chromium, beside the native window host's start to
 #     first presented frame under a private Xvfb (tests/window_probe idle, as
 #     bench/window_idle.sh measures it);
@@ -53,6 +54,18 @@ awk '$1 == "file" { total += $3; files[$2] = $3 }
     goal = total < 100 * 1024 ? "met" : files[order[1]] >= 100 * 1024 ? sprintf("NOT MET: %s alone is %.1f KiB", order[1], files[order[1]] / 1024) : "NOT MET"
     printf "| page weight: every file of a load, as chromium counts it (%d files) | %.1f KiB | of it, in KiB: %s | under 100 KiB: %s |\n", n, total / 1024, list, goal
   }' <<<"$figures"
+
+# The Pattern panel's files, which no first load fetches: the page fetches them when the
+# panel is first opened. Their sizes on disk.
+panel_list=
+panel_total=0
+for f in pattern_panel.js pattern.css pattern.js pattern.wasm; do
+  [ -f "$web/$f" ] || continue
+  size=$(stat -c %s "$web/$f")
+  panel_total=$((panel_total + size))
+  panel_list="$panel_list${panel_list:+, }$f $(awk -v s="$size" 'BEGIN { printf "%.1f", s / 1024 }')"
+done
+[ -n "$panel_list" ] && echo "| the Pattern panel, fetched when first opened (files on disk) | $(awk -v s="$panel_total" 'BEGIN { printf "%.1f KiB", s / 1024 }') | of it, in KiB: $panel_list | - (not part of the first load) |"
 
 # The native window host, started the same number of times.
 native="not measured (needs Xvfb and $build/tests/window_probe)"

@@ -1,7 +1,8 @@
 # The system's folders, each a library that sees its own headers and those of the
 # folders it names, nothing else of the program; the order is the architecture's:
 # geometry (and any folder like it) sees no other folder and nothing of the PC, the
-# screen and the interaction see geometry and each other, control sees them all.
+# screen and the interaction see geometry and each other, control sees them all. The
+# interaction sees the fits' one header too: the log writes the least-squares circle.
 #
 #   vemra_system_folder(<folder> [PC] [SEES <folder> | <folder>/<header> ...])
 #

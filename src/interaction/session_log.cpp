@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "fitting/fits.hpp"
 #include "platform/pc.hpp"
 #include "screen/text_format.hpp"
 #include "vemra_version.hpp"
@@ -33,16 +34,36 @@ std::string shown(std::string_view text) {
 std::string snap_text(bool snap) { return snap ? ", snap on" : ", snap off"; }
 
 // "2027-01-02T19:05:00+05:30": the local time, and its offset from UTC.
+// Written digit by digit from the broken-down time rather than by strftime and
+// snprintf, whose locale and format machinery would be a sixth of the web page's code
+// for this one line.
 std::string local_time(std::time_t t) {
     std::tm local{};
     if (localtime_r(&t, &local) == nullptr) return "unknown time";
-    char text[40];
-    const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
-    if (n < 5) return "unknown time";
-    // strftime gives the offset as +hhmm; ISO 8601's extended form wants +hh:mm.
-    char extended[48];
-    std::snprintf(extended, sizeof extended, "%.*s:%s", static_cast<int>(n - 2), text, text + n - 2);
-    return extended;
+    std::string text;
+    const auto digits = [&text](long v, int width) {
+        std::string d = std::to_string(v < 0 ? -v : v);
+        if (v < 0) text += '-';
+        if (static_cast<int>(d.size()) < width) text.append(static_cast<std::size_t>(width) - d.size(), '0');
+        text += d;
+    };
+    digits(local.tm_year + 1900L, 4);
+    text += '-';
+    digits(local.tm_mon + 1L, 2);
+    text += '-';
+    digits(local.tm_mday, 2);
+    text += 'T';
+    digits(local.tm_hour, 2);
+    text += ':';
+    digits(local.tm_min, 2);
+    text += ':';
+    digits(local.tm_sec, 2);
+    const long east = local.tm_gmtoff / 60;  // the offset from UTC in minutes
+    text += east < 0 ? '-' : '+';
+    digits((east < 0 ? -east : east) / 60, 2);
+    text += ':';
+    digits((east < 0 ? -east : east) % 60, 2);
+    return text;
 }
 
 // "row 3", "rows 1 and 2", "rows 1, 2 and 3"; places as "x,y = 1.000,2.000".
@@ -78,6 +99,31 @@ void log_table(PointTable table) {
     }
 }
 
+// The least-squares circle of the table's points in the table's frame, or why there is
+// none: the pattern's own centre and form beside the three picks of Pitch circle.
+void log_least_squares(PointTable table) {
+    static_assert(MAX_POINTS <= FIT_MAX_POINTS);
+    std::array<FitPoint, MAX_POINTS> holes{};
+    const std::size_t n =
+        std::min({table.size(), holes.size(), static_cast<std::size_t>(std::max<std::int16_t>(point_count, 0))});
+    for (std::size_t i = 0; i < n; ++i) holes[i] = {table[i].x, table[i].y};
+    const LeastSquaresCircle c = fit_least_squares(std::span<const FitPoint>(holes.data(), n));
+    std::string line = "Least-squares circle";
+    if (!c.ok) {
+        pc::session_log(line + ": " + std::string(c.error));
+        return;
+    }
+    line += " center at " + place(c.x, c.y) + ", diameter = " + number(2.0 * c.radius, 3) + ", form = " +
+            number(c.form, 3);
+    if (!c.note.empty()) {
+        line += " (" + std::string(c.note) + ")";
+    } else {
+        line += ", largest deviation row " + std::to_string(c.index_of_max + 1) + ", smallest row " +
+                std::to_string(c.index_of_min + 1);
+    }
+    pc::session_log(line);
+}
+
 }  // namespace
 
 void log_run_started(const char* file_name, std::span<const std::string> heading, std::time_t now) {
@@ -98,6 +144,7 @@ void log_points_read(const char* file_name, PointTable table) {
     pc::session_log("Read " + std::to_string(point_count) + (point_count == 1 ? " point" : " points") + " from " +
                     shown(file_name != nullptr ? file_name : ""));
     log_table(table);
+    log_least_squares(table);
 }
 
 void log_line_read_as(const char* file_name, long line, std::string_view note) {
@@ -131,12 +178,14 @@ void log_no_circle(const char* reason, std::span<const Pick> picks, bool snap) {
 void log_reference(const Pick& origin, PointTable table) {
     pc::session_log("Reference on " + picks_text(std::span<const Pick>(&origin, 1)));
     log_table(table);
+    log_least_squares(table);
 }
 
 void log_align(const Pick& origin, const Pick& alignment, PointTable table) {
     const Pick picks[2] = {origin, alignment};
     pc::session_log("Align on " + picks_text(picks));
     log_table(table);
+    log_least_squares(table);
 }
 
 }  // namespace vemra

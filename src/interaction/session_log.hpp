@@ -1,6 +1,7 @@
 // The session's log, line by line as things happen: a run's part of it opens with when,
 // which version and which file, then the points read, each result as it is shown, each
-// change of frame with the table after it, and closes with how the run ended. The
+// change of frame with the table after it, the points read and each change of frame
+// also with the table's least-squares circle, and closes with how the run ended. The
 // numbers are those the screen shows, without its padding. Everything logged is handed
 // in; nothing here changes what it logs.
 #pragma once

@@ -97,6 +97,10 @@ vemra_boundary_probe(exact_BuildsWithItsOwnHeaders vemra_exact uses_exact.cpp)
 vemra_boundary_probe(geometry_BuildsWithItsOwnHeaders vemra_geometry uses_geometry.cpp)
 if(TARGET vemra_fitting)
   vemra_boundary_probe(fitting_BuildsWithItsOwnHeaders vemra_fitting uses_fitting.cpp)
+  # The log's folder sees the fits' one header, not their inside.
+  vemra_boundary_probe(interaction_BuildsWithTheFits vemra_interaction uses_fitting.cpp)
+  vemra_boundary_refusal(interaction_CannotFindTheFitsInside vemra_interaction asks_for_fits_inside.cpp
+    fitting/private/frame.hpp)
 endif()
 foreach(folder screen interaction)
   vemra_boundary_probe(${folder}_BuildsWithTheFoldersBelowIt vemra_${folder} uses_the_folders_below.cpp)

@@ -48,7 +48,11 @@ TEST(MisreadLines, AreNamedOnStandardErrorAndInTheLogAndNowhereElse) {
                      "2\t0.000\t10.000\t10.000\t90.0000\n"
                      "3\t10.000\t0.000\t10.000\t0.0000\n"
                      "4\t1.000\t5.000\t5.099\t78.6901\n"
-                     "5\t0.000\t0.000\t0.000\t0.0000\n" +
+                     "5\t0.000\t0.000\t0.000\t0.0000\n"
+                     // The table's circle as read (scipy's least_squares: centre (6.443059,
+                     // 5.759067), diameter 14.093962, deviations from -1.5512 to 1.5948).
+                     "Least-squares circle center at x,y = 6.443,5.759, diameter = 14.094, form = 3.146, largest "
+                     "deviation row 5, smallest row 4\n" +
                          log_lines);
 }
 

@@ -74,10 +74,14 @@ TEST(SessionLog, KeepsEachResultAndChangeOfFrameInOrder) {
               "Read 3 points from VEMRA.DAT\n"
               "\tx\ty\tr\tang\n1\t0.000\t0.000\t0.000\t0.0000\n2\t10.000\t0.000\t10.000\t0.0000\n"
               "3\t0.000\t10.000\t10.000\t90.0000\n"
+              "Least-squares circle center at x,y = 5.000,5.000, diameter = 14.142, form = 0.000 (three points always "
+              "lie on a circle: the form is 0)\n"
               "Circle center at x,y = 5.000,5.000, radius = 7.071, through rows 1, 2 and 3, snap on\n"
               "Reference on row 2\n"
               "\tx\ty\tr\tang\n1\t-10.000\t0.000\t10.000\t180.0000\n2\t0.000\t0.000\t0.000\t0.0000\n"
               "3\t-10.000\t10.000\t14.142\t135.0000\n"
+              "Least-squares circle center at x,y = -5.000,5.000, diameter = 14.142, form = 0.000 (three points always "
+              "lie on a circle: the form is 0)\n"
               "Distance = 10.000 between rows 1 and 3, dx = 0.000, dy = 10.000, direction = 90.0000 degrees, snap on\n" +
                   std::string(free_pick) + "End: both buttons or Esc, status 0\n");
 }
@@ -93,6 +97,33 @@ TEST(SessionLog, SaysWhyThereIsNoCircleAndNamesAnAlignsRows) {
     EXPECT_EQ(log.substr(0, log.find('\n') + 1), "No circle: a point was picked twice (picked rows 1, 1 and 3), snap on\n");
     const auto align = r.log.find("Align on rows 1 and 2\n\tx\ty\tr\tang\n1\t0.000\t0.000\t0.000\t0.0000\n2\t2.000\t");
     EXPECT_NE(align, std::string::npos) << r.log;
+}
+
+// The least-squares circle of the published six points, in every frame the session goes
+// through: as read, moved by the point of a Reference, turned by an Align.
+TEST(SessionLog, CarriesTheLeastSquaresCircleInEachFrame) {
+    const Pts pts = {{1, 7}, {2, 6}, {5, 8}, {7, 7}, {9, 5}, {3, 7}};
+    const PlotMap map(pts);
+    Pts referenced;
+    for (const auto& p : pts) referenced.push_back({p[0] - 5, p[1] - 8});
+    const PlotMap after_reference(referenced);
+    const Outcome r = e2e::run(e2e::point_file(pts).c_str(), menu_click(3) + map.click(5, 8) + menu_click(4) +
+                                                             after_reference.click(-4, -1) +
+                                                             after_reference.click(-3, -2) + "key esc\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines;
+    std::istringstream in(r.log);
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with("Least-squares")) lines.push_back(line);
+    // Published: centre (4.739782, 2.983533), radius 4.714226. Moved by (5, 8). Then the
+    // origin at (1, 7) of the file and (1, -1) turned onto the x axis: the centre's offset
+    // (dx, dy) = (3.739782, -4.016467) becomes ((dx - dy) / sqrt 2, (dx + dy) / sqrt 2) =
+    // (5.484497, -0.195646).
+    const std::string rest = ", diameter = 9.428, form = 1.413, largest deviation row 1, smallest row 2";
+    EXPECT_EQ(lines, (std::vector<std::string>{"Least-squares circle center at x,y = 4.740,2.984" + rest,
+                                               "Least-squares circle center at x,y = -0.260,-5.016" + rest,
+                                               "Least-squares circle center at x,y = 5.484,-0.196" + rest}))
+        << r.log;
 }
 
 // The log's last line says how the run ended and its status, whichever way it ended.

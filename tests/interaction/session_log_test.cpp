@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "geometry/points.hpp"
 #include "interaction/commands.hpp"
@@ -60,7 +61,10 @@ constexpr const char* TABLE_OF_STALE_POINTS =
     "\tx\ty\tr\tang\n"
     "1\t3.000\t4.000\t5.000\t53.1301\n"
     "2\t-1.000\t0.000\t1.000\t180.0000\n"
-    "3\t0.000\t-2.000\t2.000\t-90.0000\n";
+    "3\t0.000\t-2.000\t2.000\t-90.0000\n"
+    // Their circle: centre (5/2, 1/2), radius sqrt(25/2).
+    "Least-squares circle center at x,y = 2.500,0.500, diameter = 7.071, form = 0.000 (three points always lie on a "
+    "circle: the form is 0)\n";
 
 TEST_F(SessionLogLines, ATableLoggedAfterAFrameChangeIsLeftAsItWas) {
     use_stale_points();
@@ -82,7 +86,10 @@ TEST_F(SessionLogLines, ThePointsReadAreThoseOfTheTableHandedIn) {
     vemra::log_points_read("other.dat", other);
     EXPECT_EQ(log(),
               "Read 3 points from other.dat\n\tx\ty\tr\tang\n1\t0.000\t5.000\t5.000\t90.0000\n"
-              "2\t-7.000\t0.000\t7.000\t180.0000\n3\t1.000\t1.000\t1.414\t45.0000\n");
+              "2\t-7.000\t0.000\t7.000\t180.0000\n3\t1.000\t1.000\t1.414\t45.0000\n"
+              // Centre (-211/66, 137/66), radius sqrt(81770)/66: of these, not of the stale ones.
+              "Least-squares circle center at x,y = -3.197,2.076, diameter = 8.665, form = 0.000 (three points always "
+              "lie on a circle: the form is 0)\n");
 }
 
 TEST_F(SessionLogLines, ACircleIsLoggedWithTheCentreAndRadiusHandedIn) {
@@ -188,6 +195,84 @@ TEST_F(SessionLogLines, ARunEndsWithHowAndItsStatus) {
     vemra::log_reader_message("FAILED TO OPEN DATA FILE: a\tb.dat");
     vemra::log_run_ended("both buttons or Esc", 0);
     EXPECT_EQ(log(), "FAILED TO OPEN DATA FILE: a?b.dat\nEnd: both buttons or Esc, status 0\n");
+}
+
+// The least-squares line after the points read: the circle of the table's point_count
+// rows, its rows counted from 1, or why there is none in the fits' words.
+struct FitCase {
+    const char* name;
+    std::vector<std::array<double, 2>> points;
+    std::string line;
+};
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
+
+class LeastSquaresLine : public SessionLogLines, public ::testing::WithParamInterface<FitCase> {};
+
+TEST_P(LeastSquaresLine, FollowsTheTableRead) {
+    const FitCase& c = GetParam();
+    for (std::size_t i = 0; i < c.points.size(); ++i) vemra::points[i] = {c.points[i][0], c.points[i][1], 0, 0};
+    // A row past the count, which no fit may take in.
+    vemra::points[c.points.size()] = {100, -100, 0, 0};
+    vemra::point_count = vemra::plot_count = static_cast<std::int16_t>(c.points.size());
+    vemra::log_points_read("points.dat", vemra::points);
+    const std::string text = log();
+    ASSERT_FALSE(text.empty());
+    const std::string last = text.substr(text.rfind('\n', text.size() - 2) + 1);
+    EXPECT_EQ(last, c.line + "\n");
+}
+
+// The published six points: centre (4.739782, 2.983533), radius 4.714226; their
+// deviations from it, worked out apart, run from +0.7738 (the first) to -0.6392 (the
+// second), a form of 1.4130.
+const std::vector<std::array<double, 2>> SIX = {{1, 7}, {2, 6}, {5, 8}, {7, 7}, {9, 5}, {3, 7}};
+
+std::vector<std::array<double, 2>> moved(std::vector<std::array<double, 2>> p, double dx, double dy) {
+    for (auto& q : p) q = {q[0] + dx, q[1] + dy};
+    return p;
+}
+
+const FitCase FIT_CASES[] = {
+    {"PublishedSixPoints", SIX,
+     "Least-squares circle center at x,y = 4.740,2.984, diameter = 9.428, form = 1.413, largest deviation row 1, "
+     "smallest row 2"},
+    {"PublishedSixPointsLastRowFirst", {SIX.rbegin(), SIX.rend()},
+     "Least-squares circle center at x,y = 4.740,2.984, diameter = 9.428, form = 1.413, largest deviation row 6, "
+     "smallest row 5"},
+    // Whole numbers a million out: the same circle, moved, to every printed digit.
+    {"PublishedSixPointsAMillionOut", moved(SIX, 1e6, -1e6),
+     "Least-squares circle center at x,y = 1000004.740,-999997.016, diameter = 9.428, form = 1.413, largest "
+     "deviation row 1, smallest row 2"},
+    // Centre (5, 5), radius sqrt(50).
+    {"ThreePoints", {{0, 0}, {10, 0}, {0, 10}},
+     "Least-squares circle center at x,y = 5.000,5.000, diameter = 14.142, form = 0.000 (three points always lie on a "
+     "circle: the form is 0)"},
+    {"TwoPoints", {{0, 0}, {3, 4}}, "Least-squares circle: fewer than three points: no circle"},
+    {"NoPoints", {}, "Least-squares circle: fewer than three points: no circle"},
+    {"FourOnOneLine", {{0, 0}, {1, 1}, {5, 5}, {2, 2}}, "Least-squares circle: every point lies on one line: no circle"},
+    {"ThreeOnOneLine", {{0, 0}, {1, 2}, {-2, -4}}, "Least-squares circle: every point lies on one line: no circle"},
+    {"AllAtOnePlace", {{3, 3}, {3, 3}, {3, 3}}, "Least-squares circle: every point lies on one line: no circle"},
+    {"AnInfiniteRow", {{0, 0}, {1, 0}, {0, std::numeric_limits<double>::infinity()}, {1, 1}},
+     "Least-squares circle: a coordinate is not a finite number"},
+};
+INSTANTIATE_TEST_SUITE_P(Tables, LeastSquaresLine, ::testing::ValuesIn(FIT_CASES), testing_support::CaseName{});
+
+// After a change of frame the circle is that of the table handed in, in its frame.
+TEST_F(SessionLogLines, AChangeOfFrameLogsTheCircleInTheNewFrame) {
+    for (std::size_t i = 0; i < SIX.size(); ++i) vemra::points[i] = {SIX[i][0] - 5, SIX[i][1] - 8, 0, 0};
+    vemra::point_count = vemra::plot_count = 6;
+    vemra::log_reference(vemra::Pick{2, 0, 0}, vemra::points);
+    // Turned a quarter: (x, y) becomes (y, -x) of the frame above.
+    for (std::size_t i = 0; i < SIX.size(); ++i) vemra::points[i] = {SIX[i][1] - 8, 5 - SIX[i][0], 0, 0};
+    vemra::log_align(vemra::Pick{2, 0, 0}, vemra::Pick{1, 0, 0}, vemra::points);
+    const std::string text = log();
+    // (4.739782 - 5, 2.983533 - 8), and turned: (2.983533 - 8, 5 - 4.739782).
+    EXPECT_NE(text.find("Least-squares circle center at x,y = -0.260,-5.016, diameter = 9.428, form = 1.413, largest "
+                        "deviation row 1, smallest row 2\nAlign"),
+              std::string::npos)
+        << text;
+    EXPECT_TRUE(text.ends_with("\nLeast-squares circle center at x,y = -5.016,0.260, diameter = 9.428, form = 1.413, "
+                               "largest deviation row 1, smallest row 2\n"))
+        << text;
 }
 
 }  // namespace

@@ -8,6 +8,21 @@ vemra_gtest(test_web_keys LABEL web
   LIBS vemra_host_core)
 target_include_directories(test_web_keys PRIVATE ${PROJECT_SOURCE_DIR}/src/platform/hosts/web)
 
+# The Pattern module's shortest numbers, built here against the C++ library's own.
+vemra_view(vemra_pattern_numbers_api vemra-report/numbers.hpp=src/app/vemra-report/numbers.hpp)
+vemra_gtest(test_web_pattern_numbers LABEL web
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/pattern_numbers_test.cpp ${PROJECT_SOURCE_DIR}/src/app/page/pattern_numbers.cpp
+  LIBS vemra_pattern_numbers_api)
+
+# The Pattern module itself, with the report's code it is built of.
+set(report_dir ${PROJECT_SOURCE_DIR}/src/app/vemra-report)
+vemra_view(vemra_pattern_module_code vemra-report=src/app/vemra-report geometry/points.hpp=src/geometry/points.hpp)
+vemra_gtest(test_web_pattern_module LABEL web
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/pattern_module_test.cpp ${PROJECT_SOURCE_DIR}/src/app/page/pattern_module.cpp
+    ${PROJECT_SOURCE_DIR}/src/app/page/pattern_numbers.cpp ${report_dir}/pattern_report.cpp ${report_dir}/text_output.cpp
+    ${report_dir}/csv_output.cpp
+  LIBS vemra_pattern_module_code vemra_point_text vemra_fitting)
+
 if(NOT VEMRA_SANITIZE)
   set(VEMRA_WEB_BUILD_DIR ${PROJECT_SOURCE_DIR}/build/web CACHE PATH "The web preset's build folder (make web)")
   find_program(VEMRA_NODE NAMES node nodejs REQUIRED)
@@ -31,10 +46,20 @@ if(NOT VEMRA_SANITIZE)
         --target vemra_geometry --target vemra_tone --target vemra_web_host --target vemra_host_core --target vemra_platform)
   set_tests_properties(web_asyncify_list PROPERTIES LABELS web TIMEOUT 120)
 
-  add_test(NAME web_page_in_chromium
-    COMMAND ${VEMRA_SYSTEM_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/browser_test.py
-      --web ${VEMRA_WEB_BUILD_DIR}/page --replay $<TARGET_FILE:vemra-replay> --text-check $<TARGET_FILE:vemra-text-check>
-      --example ${PROJECT_SOURCE_DIR}/examples/VEMRA.DAT)
-  # One browser at a time keeps the timings of the page's own waits far from the limits.
-  set_tests_properties(web_page_in_chromium PROPERTIES LABELS web TIMEOUT 300 RUN_SERIAL TRUE)
+  # The page in headless chromium beside vemra-replay: each scenario of browser_test.py
+  # (a test_ method of a class there) a test of its own, web_page_<scenario>.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/browser_test.py)
+  file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/browser_test.py scenario_lines REGEX "^class [A-Za-z]+\\(_[A-Za-z]*Page\\)|^    def test_")
+  foreach(line IN LISTS scenario_lines)
+    if(line MATCHES "^class ([A-Za-z]+)")
+      set(scenario_class ${CMAKE_MATCH_1})
+    elseif(line MATCHES "def test_([a-z0-9_]+)")
+      add_test(NAME web_page_${CMAKE_MATCH_1}
+        COMMAND ${VEMRA_SYSTEM_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/browser_test.py
+          --web ${VEMRA_WEB_BUILD_DIR}/page --replay $<TARGET_FILE:vemra-replay> --text-check $<TARGET_FILE:vemra-text-check>
+          --report $<TARGET_FILE:vemra-report> --example ${PROJECT_SOURCE_DIR}/examples/VEMRA.DAT ${scenario_class}.test_${CMAKE_MATCH_1})
+      # One browser at a time keeps the timings of the page's own waits far from the limits.
+      set_tests_properties(web_page_${CMAKE_MATCH_1} PROPERTIES LABELS web TIMEOUT 300 RUN_SERIAL TRUE)
+    endif()
+  endforeach()
 endif()

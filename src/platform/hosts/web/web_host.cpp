@@ -47,9 +47,10 @@ EM_JS(void, vemra_js_blank, (), {
 });
 
 // The screen's text, one run a line as text_lines() writes them, for the page to lay
-// over the canvas; and a line of the session's log.
-EM_JS(void, vemra_js_text, (const char* lines), {
-    if (Module["onText"]) Module["onText"](UTF8ToString(lines));
+// over the canvas; the table, every row and each cell whole, as table_text() writes it,
+// for the page's table and its Copy; and a line of the session's log.
+EM_JS(void, vemra_js_text, (const char* lines, const char* table), {
+    if (Module["onText"]) Module["onText"](UTF8ToString(lines), UTF8ToString(table));
 });
 EM_JS(void, vemra_js_log, (const char* line), {
     if (Module["onLog"]) Module["onLog"](UTF8ToString(line));
@@ -69,7 +70,8 @@ EM_JS(void, vemra_js_canvas_rect, (double* out), {
 });
 
 // Yields to the browser until an input event arrives or ms have passed. A program the
-// page has replaced by a new one is never resumed.
+// page has replaced by a new one is never resumed: its wait is left pending with nothing
+// that could end it (no timer, no wake), so that the instance can be let go of.
 EM_ASYNC_JS(void, vemra_js_wait, (int ms), {
     const never = () => new Promise(() => {});
     if (Module["vemraStopped"]) await never();
@@ -89,10 +91,25 @@ EM_JS(int, vemra_js_has_file, (const char* name), {
     return files && files[UTF8ToString(name)] instanceof Uint8Array ? 1 : 0;
 });
 
+// The point file's name as UTF-8 into out[0 .. size - 1], NUL-ended, when it fits; its
+// length in bytes.
+EM_JS(int, vemra_js_file_name, (char* out, int size), {
+    const name = new TextEncoder().encode(Module["fileName"] || "");
+    if (name.length < size) {
+        HEAPU8.set(name, out);
+        HEAPU8[out + name.length] = 0;
+    }
+    return name.length;
+});
+
 EM_JS(int, vemra_js_read_file, (const char* name, double offset, char* out, int n), {
     const part = Module["files"][UTF8ToString(name)].subarray(offset, offset + n);
     HEAPU8.set(part, out);
     return part.length;
+});
+
+EM_JS(void, vemra_js_halt, (), {
+    if (Module["vemraHalt"]) Module["vemraHalt"]();
 });
 
 EM_JS(void, vemra_js_wake, (), {
@@ -107,9 +124,12 @@ EM_JS(void, vemra_js_wake, (), {
 // host says so of. A key's name reaches the host as UTF-8 in key[0 .. size - 1],
 // NUL-ended; a longer one as no name at all.
 EM_JS(void, vemra_js_listen, (char* key, int size), {
+    // A program replaced while it was still loading starts with its stop already asked for.
+    if (Module["vemraStopped"]) return;
+    const stops = [];
     const listen = (target, type, handle) => {
         target.addEventListener(type, handle, true);
-        (Module.vemraListening = Module.vemraListening || []).push(() => target.removeEventListener(type, handle, true));
+        stops.push(() => target.removeEventListener(type, handle, true));
     };
     listen(Module["canvas"].parentNode, "mousedown", e => {
         _vemra_web_button(e.button, 1, e.clientX, e.clientY);
@@ -118,17 +138,23 @@ EM_JS(void, vemra_js_listen, (char* key, int size), {
     listen(window, "mouseup", e => _vemra_web_button(e.button, 0, e.clientX, e.clientY));
     listen(window, "mousemove", e => _vemra_web_move(e.clientX, e.clientY));
     listen(window, "keydown", e => {
+        // Keys typed into the page's own fields (the Pattern panel's inputs) are theirs.
+        const t = e.target;
+        if (t && (t.isContentEditable || ["INPUT", "TEXTAREA", "SELECT"].includes(t.tagName))) return;
         const name = new TextEncoder().encode(e.key || "");
         const n = name.length < size ? name.length : 0;
         HEAPU8.set(name.subarray(0, n), key);
         HEAPU8[key + n] = 0;
         if (_vemra_web_key(e.ctrlKey, e.altKey, e.metaKey)) e.preventDefault();
     });
-});
-
-EM_JS(void, vemra_js_stop_listening, (), {
-    (Module.vemraListening || []).forEach(stop => stop());
-    Module.vemraListening = [];
+    // What the page calls when it replaces this program, at whatever stage: no more events
+    // reach it, and its wait, if it is in one, never ends.
+    Module["vemraHalt"] = () => {
+        stops.forEach(stop => stop());
+        stops.length = 0;
+        clearTimeout(Module.vemraTimer);
+        Module.vemraWake = null;
+    };
 });
 
 namespace pc::web {
@@ -219,7 +245,7 @@ public:
     // The pixels first, then the text laid over them: the canvas changes as soon as it can.
     void present(const Frame& frame) override {
         show_pixels(frame);
-        if (frame.text_changed) vemra_js_text(text_lines(frame.text).c_str());
+        if (frame.text_changed) vemra_js_text(text_lines(frame.text).c_str(), table_text(frame.table).c_str());
     }
 
     void log_line(std::string_view line) override { vemra_js_log(std::string(line).c_str()); }
@@ -243,7 +269,7 @@ public:
     // quit is ever requested.
     void quit(int) override {
         vemra_js_tone(0.0);
-        vemra_js_stop_listening();
+        vemra_js_halt();
     }
 
 private:
@@ -301,6 +327,16 @@ void install() {
     set_host(&host);
 }
 
+std::string page_file_name() {
+    std::vector<char> name(65);
+    int n = vemra_js_file_name(name.data(), static_cast<int>(name.size()));
+    if (n >= static_cast<int>(name.size())) {
+        name.assign(static_cast<std::size_t>(n) + 1, '\0');
+        n = vemra_js_file_name(name.data(), static_cast<int>(name.size()));
+    }
+    return n > 0 && n < static_cast<int>(name.size()) ? std::string(name.data(), static_cast<std::size_t>(n)) : std::string();
+}
+
 }  // namespace pc::web
 
 // The DOM's events, as vemra_js_listen hands them over.
@@ -312,11 +348,4 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vemra_web_move(int client_x, int client_y) 
 }
 extern "C" EMSCRIPTEN_KEEPALIVE int vemra_web_key(int ctrl, int alt, int meta) {
     return pc::web::the_host->key_down(ctrl != 0, alt != 0, meta != 0) ? 1 : 0;
-}
-
-// The page calls this before it starts the program afresh: no more events reach this
-// instance, and no sound.
-extern "C" EMSCRIPTEN_KEEPALIVE void vemra_web_stop() {
-    vemra_js_tone(0.0);
-    vemra_js_stop_listening();
 }

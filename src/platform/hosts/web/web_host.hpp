@@ -4,9 +4,15 @@
 // waits, yielding to the browser whenever the program waits.
 #pragma once
 
+#include <string>
+
 namespace pc::web {
 
 // Creates the web host and makes it the platform's host.
 void install();
+
+// The name of the point file the page gives the program (the chosen file's own), or
+// empty when it gives none.
+std::string page_file_name();
 
 }  // namespace pc::web
