@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "fitting/private/quick.hpp"
 
@@ -27,8 +28,11 @@ constexpr int ROUNDS = 4;           // centres tried in turn
 constexpr double EPS = std::numeric_limits<double>::epsilon();
 // How far from the circle a defining hole may measure (frame units, lengths near 1).
 constexpr double TIED = 64.0 * EPS;
-// The proof's room for its own rounding.
+// The proof's room for its own rounding, absolute and relative.
 constexpr double MARGIN = 1024.0 * EPS;
+constexpr double SAFETY = 1e-9;
+// The rounding of a difference of unit vectors.
+constexpr double TURN = 16.0 * EPS;
 
 struct Candidate {
     FitPoint at{};
@@ -94,25 +98,25 @@ bool proved(const Frame& f, const std::array<std::size_t, FIT_MAX_POINTS>& hull,
         u[tied++] = {(f.p[i].x - c.x) / d[i], (f.p[i].y - c.y) / d[i]};
     }
     if (tied != 3) return false;
-    const double sigma = sharpness(u.data(), 3) - 16.0 * EPS;
+    const double sigma = sharpness(u.data(), 3) - TURN;
     if (!(sigma > 0.0)) return false;
     // The widest gap between the holes' directions.
     std::sort(angle.begin(), angle.begin() + static_cast<std::ptrdiff_t>(f.n));
-    double widest = angle[0] + 2.0 * 3.141592653589793 - angle[f.n - 1];
+    double widest = angle[0] + 2.0 * std::numbers::pi - angle[f.n - 1];
     for (std::size_t i = 1; i < f.n; ++i) widest = std::max(widest, angle[i] - angle[i - 1]);
-    const double cos_gamma = std::cos(0.5 * widest + 1e-9);
-    if (!(cos_gamma > 0.0) || !(0.5 * widest + 1e-9 < 1.5)) return false;
+    const double cos_gamma = std::cos(0.5 * widest + SAFETY);
+    if (!(cos_gamma > 0.0)) return false;
     const double r_low = r - TIED;
     double a = 0.0;
     for (std::size_t i = 0; i < f.n; ++i) a = std::max(a, (d[i] * d[i] - r_low * r_low) / (2.0 * d[i]));
-    a = a * (1.0 + 1e-9) + MARGIN;
+    a = a * (1.0 + SAFETY) + MARGIN;
     const double b = 1.0 / (2.0 * r_low);
     const double disc = cos_gamma * cos_gamma - 4.0 * a * b;
     if (!(disc > 0.0)) return false;
     const double root = std::sqrt(disc);
-    const double near_root = 2.0 * a / (cos_gamma + root) * (1.0 + 1e-9) + MARGIN;
-    const double far_root = (cos_gamma + root) / (2.0 * b) * (1.0 - 1e-9);
-    if (!(far_root > farthest * (1.0 + 1e-9) + MARGIN)) return false;
+    const double near_root = 2.0 * a / (cos_gamma + root) * (1.0 + SAFETY) + MARGIN;
+    const double far_root = (cos_gamma + root) / (2.0 * b) * (1.0 - SAFETY);
+    if (!(far_root > farthest * (1.0 + SAFETY) + MARGIN)) return false;
     if (!(near_root < 0.5 * r_low)) return false;
     const double tau = std::min(near_root, (gap - TIED) / 3.0);
     if (!(tau > 0.0) || !(depth_in_hull(f, hull, h, c) > tau + MARGIN)) return false;

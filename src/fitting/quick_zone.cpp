@@ -32,6 +32,13 @@ constexpr double EPS = std::numeric_limits<double>::epsilon();
 constexpr double TIED = 64.0 * EPS;
 // The proof's room for its own rounding.
 constexpr double MARGIN = 1024.0 * EPS;
+// Relative room for the bounds' own rounding.
+constexpr double SAFETY = 1e-9;
+// The rounding of a difference of unit vectors.
+constexpr double TURN = 16.0 * EPS;
+// Frame units: a pattern narrower than this is left to the full construction, whose far
+// corners' rounding could then match the zone.
+constexpr double LEAST_WIDTH = 1e-6;
 // Centres only this near the pattern's middle: farther out the zone tends to a band.
 constexpr double REACH = 4.0;
 // The least width the pattern must have, against the widest zone, for the reach to hold.
@@ -125,8 +132,8 @@ void round_about(const Frame& f, FitPoint c, Candidate& best) {
 bool proved(const Frame& f, const Candidate& best) {
     const FitPoint c = best.v.at;
     if (!(std::fabs(c.x) <= REACH && std::fabs(c.y) <= REACH)) return false;
-    const double R = std::sqrt(best.v.outer2), r = std::sqrt(best.v.inner2), w = best.v.width;
-    if (!(r > 0.0)) return false;
+    const double rmax = std::sqrt(best.v.outer2), rmin = std::sqrt(best.v.inner2), w = best.v.width;
+    if (!(rmin > 0.0)) return false;
     // The holes at the circles are the defining ones, and only they.
     std::array<FitPoint, FIT_MAX_POINTS> u{};
     std::array<std::size_t, 4> outer{}, inner{};
@@ -134,10 +141,10 @@ bool proved(const Frame& f, const Candidate& best) {
     double gap = std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < f.n; ++i) {
         const double d = distance(c, f.p[i]);
-        const bool is_outer = d >= R - TIED, is_inner = d <= r + TIED;
+        const bool is_outer = d >= rmax - TIED, is_inner = d <= rmin + TIED;
         if (is_outer == is_inner) {
             if (is_outer) return false;  // a zone too thin to tell outer from inner
-            gap = std::min({gap, R - d, d - r});
+            gap = std::min({gap, rmax - d, d - rmin});
             continue;
         }
         if ((is_outer ? no : ni) == 3) return false;
@@ -159,19 +166,19 @@ bool proved(const Frame& f, const Candidate& best) {
     for (std::size_t a = 0; a < no; ++a)
         for (std::size_t b = 0; b < ni; ++b)
             rise[count++] = {u[inner[b]].x - u[outer[a]].x, u[inner[b]].y - u[outer[a]].y};
-    const double sigma = sharpness(rise.data(), count) - 16.0 * EPS;
+    const double sigma = sharpness(rise.data(), count) - TURN;
     if (!(sigma > 0.0)) return false;
     // The reach, from the least width of the pattern (at least twice the depth of the
     // centre in the hull).
     std::array<std::size_t, FIT_MAX_POINTS> hull{};
     const std::size_t h = convex_hull(f, hull);
     const double width = 2.0 * depth_in_hull(f, hull, h, c);
-    if (!(width > ROUND_ENOUGH * w) || !(width > 1e-6)) return false;
-    const double rho = 2.0 * w * R / (width - w) * (1.0 + 1e-9) + MARGIN;
-    if (!(rho < 0.5 * r)) return false;
+    if (!(width > ROUND_ENOUGH * w) || !(width > LEAST_WIDTH)) return false;
+    const double rho = 2.0 * w * rmax / (width - w) * (1.0 + SAFETY) + MARGIN;
+    if (!(rho < 0.5 * rmin)) return false;
     const double tau = std::min({rho, (gap - TIED) / 3.0, (w - 2.0 * TIED) / 4.0});
     if (!(tau > 0.0)) return false;
-    const double curve = 1.0 / (2.0 * (r - rho - TIED));
+    const double curve = 1.0 / (2.0 * (rmin - rho - TIED));
     const double room = 2.0 * TIED + MARGIN;
     auto rise_at = [&](double t) { return sigma * t - t * t * curve; };
     return rise_at(tau) > room && rise_at(rho) > room;
