@@ -12,9 +12,9 @@
 
 namespace {
 
-std::array<vemra::FitPoint, vemra::FIT_MAX_POINTS> bolt_circle() {
+std::array<vemra::FitPoint, vemra::FIT_MAX_POINTS> bolt_circle(double sigma = 0.01) {
     std::mt19937 gen(20);
-    std::normal_distribution<double> scatter(0.0, 0.01);
+    std::normal_distribution<double> scatter(0.0, sigma);
     std::array<vemra::FitPoint, vemra::FIT_MAX_POINTS> h{};
     for (std::size_t k = 0; k < h.size(); ++k) {
         const double a = 2.0 * std::numbers::pi * static_cast<double>(k) / static_cast<double>(h.size());
@@ -24,6 +24,9 @@ std::array<vemra::FitPoint, vemra::FIT_MAX_POINTS> bolt_circle() {
 }
 
 const auto HOLES = bolt_circle();
+// Holes scattered by a fifth of the radius: the few centres near the least-squares one
+// prove nothing, and the zone and the inscribed circle build every cell.
+const auto ROUGH = bolt_circle(19.05);
 
 void BM_FitLeastSquares50(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(vemra::fit_least_squares(HOLES));
@@ -46,5 +49,16 @@ void BM_FitMaximumInscribed50(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(vemra::fit_maximum_inscribed(HOLES, ls));
 }
 BENCHMARK(BM_FitMaximumInscribed50)->Unit(benchmark::kMicrosecond);
+
+void BM_FitMinimumZone50EveryCell(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(vemra::fit_minimum_zone(ROUGH));
+}
+BENCHMARK(BM_FitMinimumZone50EveryCell)->Unit(benchmark::kMicrosecond);
+
+void BM_FitMaximumInscribed50EveryCell(benchmark::State& state) {
+    const vemra::LeastSquaresCircle ls = vemra::fit_least_squares(ROUGH);
+    for (auto _ : state) benchmark::DoNotOptimize(vemra::fit_maximum_inscribed(ROUGH, ls));
+}
+BENCHMARK(BM_FitMaximumInscribed50EveryCell)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

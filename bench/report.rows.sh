@@ -80,7 +80,7 @@ m1000=$(mem 1000)
 m10000=$(mem 10000)
 
 awk -v r="$t_report" -v s="$t_scipy" -v c="$t_cat" -v runs="$runs" -v m1="$m1000" -v m10="$m10000" 'BEGIN {
-  fits = "the fits themselves take nearly all of it (under perf, nine tenths, most in the minimum zone and the maximum inscribed circle from the holes\x27 Voronoi cells; reading and writing the rest)"
+  fits = "the fits take most of it (the zone and the inscribed circle from a few centres near the least-squares one, and every Voronoi cell for the patterns, about one in eight, whose inscribed circle those centres cannot prove; reading and writing the rest)"
   why = "NOT MET: " fits ", where SciPy fits the least-squares circle alone"
   why_cat = "NOT MET: " fits ", where cat only copies the bytes"
   q = r / s

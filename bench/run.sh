@@ -84,11 +84,13 @@ declare -A label=(
   [BM_FitMinimumZone50]="minimum zone, 50 holes"
   [BM_FitMinimumCircumscribed50]="minimum circumscribed, 50 holes"
   [BM_FitMaximumInscribed50]="maximum inscribed, 50 holes"
+  [BM_FitMinimumZone50EveryCell]="minimum zone, 50 holes scattered by a fifth of the radius (nothing proved near the least-squares centre: every cell built)"
+  [BM_FitMaximumInscribed50EveryCell]="maximum inscribed, the same 50 scattered holes (every cell cut)"
 )
 declare -A limit_ms=([BM_FullRedraw50Points]=0.1 [BM_WholeScreenToSurface/1]=1)
 # Goals of a few microseconds, shown in microseconds.
 declare -A limit_us=([BM_FitLeastSquares50]=5 [BM_FitMinimumZone50]=100 [BM_FitMinimumCircumscribed50]=10
-  [BM_FitMaximumInscribed50]=100)
+  [BM_FitMaximumInscribed50]=100 [BM_FitMinimumZone50EveryCell]=100 [BM_FitMaximumInscribed50EveryCell]=100)
 found_any=0
 for b in "$build"/bench/bench_*; do
   [ -x "$b" ] || continue

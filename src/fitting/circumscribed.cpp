@@ -75,17 +75,7 @@ CircumscribedCircle fit_minimum_circumscribed(std::span<const FitPoint> holes) {
     // The radius is the farthest hole's distance: the circle holds every hole exactly.
     double r2 = 0.0;
     for (std::size_t i = 0; i < f.n; ++i) r2 = std::max(r2, distance2(d.c, f.p[i]));
-    out.ok = true;
-    out.x = to_x(f, d.c.x);
-    out.y = to_y(f, d.c.y);
-    out.radius = to_length(f, std::sqrt(r2));
-    for (double v : {out.x, out.y, out.radius}) {
-        if (!std::isfinite(v)) {
-            out = {};
-            out.error = FIT_ERROR_OUT_OF_RANGE;
-        }
-    }
-    return out;
+    return placed(f, d.c, r2, out);
 }
 
 }  // namespace vemra

@@ -99,6 +99,13 @@ Frame distinct(const Frame& f) {
     return out;
 }
 
+bool place_circle(const Frame& f, FitPoint c, double r2, double& x, double& y, double& radius) {
+    x = to_x(f, c.x);
+    y = to_y(f, c.y);
+    radius = to_length(f, std::sqrt(r2));
+    return std::isfinite(x) && std::isfinite(y) && std::isfinite(radius);
+}
+
 bool circumcentre(FitPoint a, FitPoint b, FitPoint c, FitPoint& centre) {
     const double bx = b.x - a.x, by = b.y - a.y, cx = c.x - a.x, cy = c.y - a.y;
     const double d = 2.0 * (bx * cy - by * cx);

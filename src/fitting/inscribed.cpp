@@ -10,6 +10,8 @@
 #include "fitting/fits.hpp"
 #include "fitting/private/cells.hpp"
 #include "fitting/private/frame.hpp"
+#include "fitting/private/full.hpp"
+#include "fitting/private/quick.hpp"
 
 namespace vemra {
 
@@ -25,39 +27,14 @@ double nearest2(const Frame& f, FitPoint c) {
 
 }  // namespace
 
-InscribedCircle fit_maximum_inscribed(std::span<const FitPoint> holes) {
-    return fit_maximum_inscribed(holes, fit_least_squares(holes));
-}
-
-InscribedCircle fit_maximum_inscribed(std::span<const FitPoint> holes, const LeastSquaresCircle& least_squares) {
-    InscribedCircle out;
-    Frame all;
-    out.error = make_frame(holes, all);
-    if (!out.error.empty()) return out;
-    const Frame f = distinct(all);
-    if (!least_squares.ok) {
-        out.error = least_squares.error;
-        return out;
-    }
-    std::array<std::size_t, FIT_MAX_POINTS> hull{};
-    const std::size_t h = convex_hull(f, hull);
+void fitting_detail::full_inscribed(const Frame& f, const std::array<std::size_t, FIT_MAX_POINTS>& hull, std::size_t h,
+                                    FitPoint ls, FitPoint& centre, double& radius2) {
     Cell start;
     for (std::size_t k = 0; k < h; ++k) {
         start.corner[k] = f.p[hull[k]];
         start.edge[k] = {false, k};
     }
     start.size = h;
-
-    // Holes on less than half a circle surround no centre.
-    const FitPoint ls{std::ldexp(least_squares.x - f.ox, f.exponent), std::ldexp(least_squares.y - f.oy, f.exponent)};
-    for (std::size_t k = 0; k < h; ++k) {
-        const FitPoint a = f.p[hull[k]], b = f.p[hull[k + 1 == h ? 0 : k + 1]];
-        if ((b.x - a.x) * (ls.y - a.y) - (b.y - a.y) * (ls.x - a.x) < 0.0) {
-            out.none = true;
-            out.error = FIT_NONE_OUTSIDE_HULL;
-            return out;
-        }
-    }
 
     // Each corner with its approximate radius first, keeping only those that may be the
     // largest; then those constructed again and measured against every hole.
@@ -101,6 +78,7 @@ InscribedCircle fit_maximum_inscribed(std::span<const FitPoint> holes, const Lea
     }
     FitPoint best_at = ls;
     double best = -1.0;
+    std::size_t best_hole = 0;
     for (std::size_t k = 0; k < count; ++k) {
         const Corner& c = corners[k];
         if (c.r2 < best_guess * NEAR) continue;
@@ -113,10 +91,13 @@ InscribedCircle fit_maximum_inscribed(std::span<const FitPoint> holes, const Lea
             const EdgeLabel e = c.before.bisector ? c.after : c.before;
             bisector_meets_line(p, f.p[b.index], f.p[hull[e.index]], f.p[hull[e.index + 1 == h ? 0 : e.index + 1]], at);
         }
+        // Equals (one centre built from each of its holes' cells) go to the lowest hole,
+        // whatever order the corners were kept in.
         const double r2 = nearest2(f, at);
-        if (r2 > best) {
+        if (r2 > best || (r2 == best && c.hole < best_hole)) {
             best = r2;
             best_at = at;
+            best_hole = c.hole;
         }
     }
     if (best < 0.0) {
@@ -125,17 +106,42 @@ InscribedCircle fit_maximum_inscribed(std::span<const FitPoint> holes, const Lea
         best_at = ls;
         best = nearest2(f, ls);
     }
-    out.ok = true;
-    out.x = to_x(f, best_at.x);
-    out.y = to_y(f, best_at.y);
-    out.radius = to_length(f, std::sqrt(best));
-    for (double v : {out.x, out.y, out.radius}) {
-        if (!std::isfinite(v)) {
-            out = {};
-            out.error = FIT_ERROR_OUT_OF_RANGE;
+    centre = best_at;
+    radius2 = best;
+}
+
+InscribedCircle fit_maximum_inscribed(std::span<const FitPoint> holes) {
+    return fit_maximum_inscribed(holes, fit_least_squares(holes));
+}
+
+InscribedCircle fit_maximum_inscribed(std::span<const FitPoint> holes, const LeastSquaresCircle& least_squares) {
+    InscribedCircle out;
+    Frame all;
+    out.error = make_frame(holes, all);
+    if (!out.error.empty()) return out;
+    const Frame f = distinct(all);
+    if (!least_squares.ok) {
+        out.error = least_squares.error;
+        return out;
+    }
+    std::array<std::size_t, FIT_MAX_POINTS> hull{};
+    const std::size_t h = convex_hull(f, hull);
+    // Holes on less than half a circle surround no centre.
+    const FitPoint ls{std::ldexp(least_squares.x - f.ox, f.exponent), std::ldexp(least_squares.y - f.oy, f.exponent)};
+    for (std::size_t k = 0; k < h; ++k) {
+        const FitPoint a = f.p[hull[k]], b = f.p[hull[k + 1 == h ? 0 : k + 1]];
+        if ((b.x - a.x) * (ls.y - a.y) - (b.y - a.y) * (ls.x - a.x) < 0.0) {
+            out.none = true;
+            out.error = FIT_NONE_OUTSIDE_HULL;
+            return out;
         }
     }
-    return out;
+
+    // Most patterns: a few centres near the least-squares one, proved the largest.
+    FitPoint at;
+    double r2 = 0.0;
+    if (!quick_inscribed(f, hull, h, ls, at, r2)) full_inscribed(f, hull, h, ls, at, r2);
+    return placed(f, at, r2, out);
 }
 
 }  // namespace vemra

@@ -13,6 +13,8 @@
 #include "fitting/fits.hpp"
 #include "fitting/private/cells.hpp"
 #include "fitting/private/frame.hpp"
+#include "fitting/private/full.hpp"
+#include "fitting/private/quick.hpp"
 
 namespace vemra {
 
@@ -88,7 +90,70 @@ bool cross(const Edge& e, const Edge& g) {
     return t >= -SLACK && t <= 1.0 + SLACK && u >= -SLACK && u <= 1.0 + SLACK;
 }
 
+// Every vertex of the overlay, measured: the best into `best`, the best where an edge
+// leaves the square into `far_out`.
+void every_vertex(const Frame& f, Best& best, Best& far_out) {
+    Cell box;
+    box.size = 4;
+    box.corner = {};
+    box.corner[0] = {-BOX, -BOX};
+    box.corner[1] = {BOX, -BOX};
+    box.corner[2] = {BOX, BOX};
+    box.corner[3] = {-BOX, BOX};
+    for (std::size_t k = 0; k < 4; ++k) box.edge[k] = {false, k};
+
+    // Only corners of the hull have a farthest-point cell.
+    std::array<std::size_t, FIT_MAX_POINTS> hull{};
+    const std::size_t h = convex_hull(f, hull);
+    std::array<bool, FIT_MAX_POINTS> on_hull{};
+    for (std::size_t k = 0; k < h; ++k) on_hull[hull[k]] = true;
+
+    // A diagram of n sites has at most 3n - 6 edges; the room beyond is for the
+    // slivers rounding may leave.
+    std::array<Edge, 4 * FIT_MAX_POINTS> nearest_edges;
+    std::array<Edge, 4 * FIT_MAX_POINTS> farthest_edges;
+    std::size_t nn = 0, nf = 0;
+    Cell cell, scratch;
+    for (std::size_t i = 0; i < f.n; ++i) {
+        Neighbours order;
+        const std::size_t others = neighbour_order(f, i, order);
+        voronoi_cell(f, i, Nearest::NEAREST, box, order, others, cell, scratch);
+        collect(f, i, cell, nearest_edges, nn, best, far_out);
+        if (!on_hull[i]) continue;
+        voronoi_cell(f, i, Nearest::FARTHEST, box, order, others, cell, scratch);
+        collect(f, i, cell, farthest_edges, nf, best, far_out);
+    }
+    for (std::size_t a = 0; a < nn; ++a) {
+        const Edge& e = nearest_edges[a];
+        for (std::size_t b = 0; b < nf; ++b) {
+            const Edge& g = farthest_edges[b];
+            if (!cross(e, g)) continue;
+            FitPoint c;
+            if (bisectors_cross(f.p[e.i], f.p[e.j], f.p[g.i], f.p[g.j], c)) measure(f, c, best);
+        }
+    }
+}
+
 }  // namespace
+
+bool fitting_detail::full_zone(const Frame& f, const FitPoint* start, ZoneVertex& out) {
+    Best best, far_out;
+    // The zone about the start first: most candidates are then given up after a few
+    // holes. (It is only a bound: a candidate always beats or equals it.)
+    if (start) {
+        measure(f, *start, best);
+        best.width = std::nextafter(best.width, std::numeric_limits<double>::infinity());
+    }
+    every_vertex(f, best, far_out);
+    // Narrower at the square's edge than at every vertex inside: the least width is out
+    // past it, where the circles are as good as two lines.
+    if (far_out.width < best.width) return false;
+    // No vertex in the square and no start (cannot happen for holes not on one line):
+    // the zone about the middle of the pattern.
+    if (!std::isfinite(best.width)) measure(f, {0.0, 0.0}, best);
+    out = {best.at, best.width, best.outer2, best.inner2};
+    return true;
+}
 
 MinimumZoneCircles fit_minimum_zone(std::span<const FitPoint> holes) {
     MinimumZoneCircles out;
@@ -97,68 +162,20 @@ MinimumZoneCircles fit_minimum_zone(std::span<const FitPoint> holes) {
     if (!out.error.empty()) return out;
     const Frame f = distinct(all);
 
-    Best best, far_out;
+    Best best;
     if (f.n == 3) {
         FitPoint c;
         if (circumcentre(f.p[0], f.p[1], f.p[2], c)) measure(f, c, best);
         if (all.n == 3) out.note = FIT_NOTE_THREE_POINTS;
     } else {
-        Cell box;
-        box.size = 4;
-        box.corner = {};
-        box.corner[0] = {-BOX, -BOX};
-        box.corner[1] = {BOX, -BOX};
-        box.corner[2] = {BOX, BOX};
-        box.corner[3] = {-BOX, BOX};
-        for (std::size_t k = 0; k < 4; ++k) box.edge[k] = {false, k};
-
-        // The zone about the least-squares centre first: most candidates are then given up
-        // after a few holes. (It is only a bound: a candidate always beats or equals it.)
         const LeastSquaresCircle ls = fit_least_squares(holes);
-        if (ls.ok) {
-            measure(f, {std::ldexp(ls.x - f.ox, f.exponent), std::ldexp(ls.y - f.oy, f.exponent)}, best);
-            best.width = std::nextafter(best.width, std::numeric_limits<double>::infinity());
-        }
-
-        // Only corners of the hull have a farthest-point cell.
-        std::array<std::size_t, FIT_MAX_POINTS> hull{};
-        const std::size_t h = convex_hull(f, hull);
-        std::array<bool, FIT_MAX_POINTS> on_hull{};
-        for (std::size_t k = 0; k < h; ++k) on_hull[hull[k]] = true;
-
-        // A diagram of n sites has at most 3n - 6 edges; the room beyond is for the
-        // slivers rounding may leave.
-        std::array<Edge, 4 * FIT_MAX_POINTS> nearest_edges;
-        std::array<Edge, 4 * FIT_MAX_POINTS> farthest_edges;
-        std::size_t nn = 0, nf = 0;
-        Cell cell, scratch;
-        for (std::size_t i = 0; i < f.n; ++i) {
-            Neighbours order;
-            const std::size_t others = neighbour_order(f, i, order);
-            voronoi_cell(f, i, Nearest::NEAREST, box, order, others, cell, scratch);
-            collect(f, i, cell, nearest_edges, nn, best, far_out);
-            if (!on_hull[i]) continue;
-            voronoi_cell(f, i, Nearest::FARTHEST, box, order, others, cell, scratch);
-            collect(f, i, cell, farthest_edges, nf, best, far_out);
-        }
-        for (std::size_t a = 0; a < nn; ++a) {
-            const Edge& e = nearest_edges[a];
-            for (std::size_t b = 0; b < nf; ++b) {
-                const Edge& g = farthest_edges[b];
-                if (!cross(e, g)) continue;
-                FitPoint c;
-                if (bisectors_cross(f.p[e.i], f.p[e.j], f.p[g.i], f.p[g.j], c)) measure(f, c, best);
-            }
-        }
-        // Narrower at the square's edge than at every vertex inside: the least width is
-        // out past it, where the circles are as good as two lines.
-        if (far_out.width < best.width) {
+        const FitPoint start{std::ldexp(ls.x - f.ox, f.exponent), std::ldexp(ls.y - f.oy, f.exponent)};
+        ZoneVertex v;
+        if (!(ls.ok && quick_zone(f, start, v)) && !full_zone(f, ls.ok ? &start : nullptr, v)) {
             out.error = FIT_ERROR_ZONE_UNBOUNDED;
             return out;
         }
-        // No vertex in the square and no least-squares circle (cannot happen for holes
-        // not on one line): the zone about the middle of the pattern.
-        if (!std::isfinite(best.width)) measure(f, {0.0, 0.0}, best);
+        best = {v.width, v.at, v.outer2, v.inner2};
     }
     out.ok = true;
     out.x = to_x(f, best.at.x);

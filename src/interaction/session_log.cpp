@@ -34,16 +34,36 @@ std::string shown(std::string_view text) {
 std::string snap_text(bool snap) { return snap ? ", snap on" : ", snap off"; }
 
 // "2027-01-02T19:05:00+05:30": the local time, and its offset from UTC.
+// Written digit by digit from the broken-down time rather than by strftime and
+// snprintf, whose locale and format machinery would be a sixth of the web page's code
+// for this one line.
 std::string local_time(std::time_t t) {
     std::tm local{};
     if (localtime_r(&t, &local) == nullptr) return "unknown time";
-    char text[40];
-    const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
-    if (n < 5) return "unknown time";
-    // strftime gives the offset as +hhmm; ISO 8601's extended form wants +hh:mm.
-    char extended[48];
-    std::snprintf(extended, sizeof extended, "%.*s:%s", static_cast<int>(n - 2), text, text + n - 2);
-    return extended;
+    std::string text;
+    const auto digits = [&text](long v, int width) {
+        std::string d = std::to_string(v < 0 ? -v : v);
+        if (v < 0) text += '-';
+        if (static_cast<int>(d.size()) < width) text.append(static_cast<std::size_t>(width) - d.size(), '0');
+        text += d;
+    };
+    digits(local.tm_year + 1900L, 4);
+    text += '-';
+    digits(local.tm_mon + 1L, 2);
+    text += '-';
+    digits(local.tm_mday, 2);
+    text += 'T';
+    digits(local.tm_hour, 2);
+    text += ':';
+    digits(local.tm_min, 2);
+    text += ':';
+    digits(local.tm_sec, 2);
+    const long east = local.tm_gmtoff / 60;  // the offset from UTC in minutes
+    text += east < 0 ? '-' : '+';
+    digits((east < 0 ? -east : east) / 60, 2);
+    text += ':';
+    digits((east < 0 ? -east : east) % 60, 2);
+    return text;
 }
 
 // "row 3", "rows 1 and 2", "rows 1, 2 and 3"; places as "x,y = 1.000,2.000".

@@ -2,7 +2,6 @@
 // --help and --version answer at once, a stray argument is named and changes nothing.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -91,18 +90,39 @@ struct Asked {
 
 class HelpAndVersion : public ::testing::TestWithParam<Asked> {};
 
-// A display number no server answers on.
-std::string unused_display() {
-    for (int n = 4421;; ++n) {
-        struct stat st {};
-        const std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-        const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-        if (stat(sock.c_str(), &st) != 0 && stat(lock.c_str(), &st) != 0) return ":" + std::to_string(n);
-    }
+// A cookie file of MIT-MAGIC-COOKIE-1 (the Xauthority layout: family, address, display
+// number, protocol name, data, each but the first led by its big-endian length) with a
+// random cookie: a server started on it lets in only clients that hold the cookie.
+std::string cookie_file(const std::filesystem::path& path) {
+    const auto field = [](const std::string& bytes) {
+        return std::string{static_cast<char>(bytes.size() >> 8), static_cast<char>(bytes.size() & 0xFF)} + bytes;
+    };
+    std::string cookie(16, '\0');
+    std::ifstream("/dev/urandom", std::ios::binary).read(cookie.data(), static_cast<std::streamsize>(cookie.size()));
+    // FamilyLocal (256); the server takes the protocol and the data, whatever the display.
+    std::ofstream(path, std::ios::binary) << std::string{'\x01', '\x00'} + field("localhost") + field("0") +
+                                                 field("MIT-MAGIC-COOKIE-1") + field(cookie);
+    return path.string();
 }
 
+// A server of the test's own on a display number it picks itself, which lets no client
+// in: a program that tries to open a window there cannot.
+class RefusingXServer {
+public:
+    explicit RefusingXServer(const Folder& folder) : x_(640, 480, {"-auth", cookie_file(folder.path() / "cookie")}) {}
+    bool ok() const { return x_.ok(); }
+    const std::string& display() const { return x_.display(); }
+    // The display, and no cookie to offer it.
+    EnvChanges env(const Folder& folder) const {
+        return {"DISPLAY=" + x_.display(), "XAUTHORITY=" + (folder.path() / "no-cookies").string()};
+    }
+
+private:
+    window_test::Xvfb x_;
+};
+
 // The answer comes on standard output, nothing on standard error, whether there is no
-// display, a live one, or one that no server answers on: an attempt to open a window
+// display, a live one, or one whose server lets no one in: an attempt to open a window
 // there would end the program with status 2 and a message.
 TEST_P(HelpAndVersion, AnswerOnStandardOutputWithStatusZeroWithoutLookingForADisplay) {
     const Asked& c = GetParam();
@@ -113,8 +133,12 @@ TEST_P(HelpAndVersion, AnswerOnStandardOutputWithStatusZeroWithoutLookingForADis
     EXPECT_EQ(without.err, "");
     EXPECT_EQ(without.out.substr(0, without.out.find('\n')), c.first_line);
 
+    const RefusingXServer refusing(folder);
+    ASSERT_TRUE(refusing.ok());
     EnvChanges dead = no_display(folder);
-    dead.push_back("DISPLAY=" + unused_display());
+    const EnvChanges refused = refusing.env(folder);
+    dead.insert(dead.end(), refused.begin(), refused.end());
+    ASSERT_EQ(run_in(folder, VEMRA_EXE, {}, dead).status, std::optional<int>(2)) << "the server let vemra in";
     const Ran nobody = run_in(folder, VEMRA_EXE, c.args, dead);
     EXPECT_EQ(nobody.status, std::optional<int>(0)) << nobody.err;
     EXPECT_EQ(nobody.err, "");
@@ -369,7 +393,9 @@ TEST(TextNotWritten, ACloseThatFailsIsReportedWithStatusTwo) {
 TEST(NoWindowMessage, NamesTheDisplayWithItsControlBytesEscaped) {
     Folder folder(2);
     ASSERT_FALSE(folder.path().empty());
-    const std::string display = unused_display();
+    const RefusingXServer refusing(folder);
+    ASSERT_TRUE(refusing.ok());
+    const std::string display = refusing.display();
     EnvChanges x = no_display(folder);
     x.push_back("DISPLAY=" + display + "\x1b[2J");
     const Ran on_x = run_in(folder, VEMRA_EXE, {}, x);
@@ -400,7 +426,8 @@ TEST(PointFileMessage, ReachesAPipeWhileTheWindowIsUp) {
     std::string line;
     ASSERT_TRUE(p.read_line(line, kPatience)) << "nothing came through the pipe: " << read_all(err_path);
     EXPECT_EQ(line, "FAILED TO OPEN DATA FILE: VEMRA.DAT");
-    const unsigned long window = x.wait_for_window(window_test::kWindowTitle, kPatience);
+    const unsigned long window =
+        x.wait_for_window(window_test::window_title("VEMRA.DAT", {"FAILED TO OPEN DATA FILE: VEMRA.DAT"}), kPatience);
     ASSERT_NE(window, 0u) << read_all(err_path);
     ASSERT_TRUE(x.send_close(window));
     EXPECT_EQ(p.wait(kPatience), std::optional<int>(0));

@@ -2,7 +2,9 @@
 // nearly on a line, holes on top of each other, huge, tiny, far from the origin, or raw
 // doubles) that goes through every fit. From finite holes no fit may give a NaN; a fit
 // may refuse only in the words it has; and on patterns small enough the zone, the
-// circumscribed and the inscribed circles must be the exhaustive search's.
+// circumscribed and the inscribed circles must be the exhaustive search's. Where the
+// quick zone or inscribed circle proves its answer, the full construction must give the
+// very same numbers.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +15,8 @@
 
 #include "fitting/exhaustive.hpp"
 #include "fitting/fits.hpp"
+#include "fitting/private/cells.hpp"
+#include "fitting/private/full.hpp"
 
 namespace {
 
@@ -99,6 +103,33 @@ double magnitude(const std::vector<vemra::FitPoint>& h) {
     return m;
 }
 
+// The quick ways against the full constructions, on holes every fit takes.
+void quick_as_full(const std::vector<vemra::FitPoint>& h, const vemra::LeastSquaresCircle& ls) {
+    using namespace vemra::fitting_detail;
+    Frame all;
+    if (!ls.ok || !make_frame(h, all).empty()) return;
+    const Frame f = distinct(all);
+    if (f.n < 4) return;
+    const vemra::FitPoint start{std::ldexp(ls.x - f.ox, f.exponent), std::ldexp(ls.y - f.oy, f.exponent)};
+    ZoneVertex quick, full;
+    if (quick_zone(f, start, quick)) {
+        if (!full_zone(f, &start, full)) fail("a quick zone where the full construction finds a band");
+        if (quick.at.x != full.at.x || quick.at.y != full.at.y || quick.outer2 != full.outer2 ||
+            quick.inner2 != full.inner2)
+            fail("the quick zone is not the full construction's");
+    }
+    std::array<std::size_t, vemra::FIT_MAX_POINTS> hull{};
+    const std::size_t n = convex_hull(f, hull);
+    vemra::FitPoint at, full_at;
+    double r2 = 0.0, full_r2 = 0.0;
+    // As the fit calls them: only with the least-squares centre inside the hull.
+    if (depth_in_hull(f, hull, n, start) > 0.0 && quick_inscribed(f, hull, n, start, at, r2)) {
+        full_inscribed(f, hull, n, start, full_at, full_r2);
+        if (at.x != full_at.x || at.y != full_at.y || r2 != full_r2)
+            fail("the quick inscribed circle is not the full construction's");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -141,6 +172,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (mz.outer_radius < mz.inner_radius) fail("a zone whose outer circle is inside its inner one");
     if (mi.none && mi.error != vemra::FIT_NONE_OUTSIDE_HULL) fail("no inscribed circle without the reason");
+
+    quick_as_full(h, ls);
 
     const vemra::RigidAlignment al = vemra::fit_rigid_alignment(h, h);
     if (!al.ok) fail("a pattern that does not align onto itself");

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -80,6 +82,10 @@ TEST(Package, HoldsTheProgramsTheirManPagesTheExampleAndTheLicencesAndNothingEls
         "usr/share/doc/vemra/OFL-1.1.txt",
         "usr/share/doc/vemra/examples/VEMRA.DAT",
         "usr/share/doc/vemra/examples/BOLTS.DAT",
+        "usr/share/applications/example.vemra.Vemra.desktop",
+        "usr/share/metainfo/example.vemra.Vemra.metainfo.xml",
+        "usr/share/icons/hicolor/scalable/apps/vemra.svg",
+        "usr/share/icons/hicolor/128x128/apps/vemra.png",
     };
     EXPECT_EQ(files, want);
     for (const char* exe : {"usr/bin/vemra", "usr/bin/vemra-replay", "usr/bin/vemra-report"}) {
@@ -115,7 +121,13 @@ TEST(Package, ControlFieldsNameTheVersionSectionAndTheLibrariesItNeeds) {
     EXPECT_EQ(field("Package"), "vemra");
     EXPECT_EQ(field("Version"), VEMRA_VERSION);
     EXPECT_EQ(field("Section"), "science");
+    // The project's own, as its commits carry it.
+    const auto identity = sh("git -C " + quoted(VEMRA_SOURCE_DIR) + " log -1 '--format=%an <%ae>'");
+    if (identity.status == 0 && !identity.out.empty()) {
+        EXPECT_EQ(field("Maintainer") + "\n", identity.out);
+    }
     EXPECT_NE(field("Maintainer").find('<'), std::string::npos);
+    EXPECT_EQ(field("Maintainer").find("example.org"), std::string::npos);
     const std::string depends = field("Depends");
     // Found by dpkg-shlibdeps from the binaries, not written by hand.
     for (const char* lib : {"libsdl2-2.0-0", "libpng16-16", "libc6", "libstdc++6"}) {
@@ -133,6 +145,71 @@ TEST(Package, LintianReportsNoErrors) {
     EXPECT_EQ(r.out.find("\nE: "), std::string::npos) << r.out;
     EXPECT_NE(r.out.rfind("E: ", 0), 0u) << r.out;
     std::printf("lintian: %s\n", r.out.empty() ? "(nothing to report)" : r.out.c_str());
+}
+
+// ---- the desktop's launcher ----
+
+const fs::path kShare = kRoot / "usr/share";
+
+// The entry, the metainfo and the tree around them as Debian's tools check them.
+TEST(Launcher, IsValidUnderTheDesktopsOwnCheckers) {
+    const fs::path entry = kShare / "applications/example.vemra.Vemra.desktop";
+    const auto desktop = sh("desktop-file-validate " + quoted(entry) + " 2>&1");
+    EXPECT_EQ(desktop.status, 0) << desktop.out;
+    EXPECT_EQ(desktop.out, "");
+    const auto metainfo = sh("appstreamcli validate --no-net " + quoted(kShare / "metainfo/example.vemra.Vemra.metainfo.xml") + " 2>&1");
+    EXPECT_EQ(metainfo.status, 0) << metainfo.out;
+    // And together: the metainfo's launchable is the entry, whose icon is in the theme.
+    const auto tree = sh("appstreamcli validate-tree --no-net " + quoted(kRoot) + " 2>&1");
+    EXPECT_EQ(tree.status, 0) << tree.out;
+    EXPECT_NE(tree.out.find("example.vemra.Vemra.metainfo.xml"), std::string::npos) << "no metainfo found: " << tree.out;
+}
+
+// A point file opened from a file manager is the file vemra reads; the person has no
+// terminal; the icon is vemra's own.
+TEST(Launcher, StartsVemraOnTheFileWithoutATerminalUnderItsIcon) {
+    const std::string entry = read_all(kShare / "applications/example.vemra.Vemra.desktop");
+    for (const char* line : {"\nExec=vemra %f\n", "\nTerminal=false\n", "\nIcon=vemra\n", "\nType=Application\n"})
+        EXPECT_NE(entry.find(line), std::string::npos) << line;
+    const std::string metainfo = read_all(kShare / "metainfo/example.vemra.Vemra.metainfo.xml");
+    EXPECT_NE(metainfo.find("<launchable type=\"desktop-id\">example.vemra.Vemra.desktop</launchable>"), std::string::npos);
+    EXPECT_NE(metainfo.find("<release version=\"" VEMRA_VERSION "\""), std::string::npos) << "not this version's";
+    EXPECT_EQ(read_all(kShare / "icons/hicolor/scalable/apps/vemra.svg"),
+              read_all(fs::path(VEMRA_SOURCE_DIR) / "desktop/vemra.svg"));
+}
+
+// The PNG is the SVG's drawing: a flange of radius 54 about (64, 64) with a rim 3 wide,
+// six holes of radius 9 on the pitch circle of radius 34, the first at the top, a centre
+// bore of radius 15 and the centre's mark 3 wide and 24 long, on a square of the holes'
+// colour. Each pixel looked at lies wholly inside one shape.
+TEST(Launcher, ThePngIconIsTheDrawingAtOneHundredAndTwentyEightPixels) {
+    testing_support::RgbImage icon;
+    ASSERT_TRUE(testing_support::read_png((kShare / "icons/hicolor/128x128/apps/vemra.png").string(), icon));
+    ASSERT_EQ(icon.width, 128);
+    ASSERT_EQ(icon.height, 128);
+    constexpr std::uint32_t back = 0x16325C, steel = 0xC9CED6, rim = 0x7D8794, mark = 0xFFD23F;
+    struct Probe {
+        const char* what;
+        int x, y;
+        std::uint32_t rgb;
+    };
+    std::vector<Probe> probes = {{"the square outside the flange", 4, 64, back},
+                                 {"the rim at the top", 64, 10, rim},
+                                 {"the flange between two holes, 45 from the centre", 86, 25, steel},
+                                 {"the bore", 72, 72, back},
+                                 {"the centre's mark", 64, 58, mark},
+                                 {"the mark's other arm", 58, 64, mark}};
+    for (int k = 0; k < 6; ++k) {
+        const double a = (90.0 + 60.0 * k) * 3.14159265358979323846 / 180.0;
+        probes.push_back({"a hole", static_cast<int>(64.0 + 34.0 * std::cos(a)), static_cast<int>(64.0 - 34.0 * std::sin(a)), back});
+    }
+    for (const Probe& p : probes) {
+        char got[16];
+        std::snprintf(got, sizeof got, "%06x", icon.at(p.x, p.y));
+        char want[16];
+        std::snprintf(want, sizeof want, "%06x", p.rgb);
+        EXPECT_STREQ(got, want) << p.what << " at " << p.x << "," << p.y;
+    }
 }
 
 struct Page {
@@ -263,7 +340,7 @@ TEST(Installed, VemraOpensItsWindowOnTheExampleAndEndsOnTheCloseButton) {
     window_test::Process program(
         {"/bin/sh", "-c", "cd " + quoted(examples) + " && exec " + quoted(kRoot / "usr/bin/vemra")}, env, err_path);
     ASSERT_TRUE(program.started());
-    const unsigned long window = x.wait_for_window(window_test::kWindowTitle, kPatience);
+    const unsigned long window = x.wait_for_window(window_test::WINDOW_TITLE, kPatience);
     ASSERT_NE(window, 0u) << read_all(err_path);
     bool same = false;
     const auto until = std::chrono::steady_clock::now() + kPatience;

@@ -33,6 +33,20 @@ inline double to_length(const Frame& f, double v) { return std::ldexp(v, -f.expo
 inline double to_x(const Frame& f, double v) { return f.ox + std::ldexp(v, -f.exponent); }
 inline double to_y(const Frame& f, double v) { return f.oy + std::ldexp(v, -f.exponent); }
 
+// The circle about c of squared radius r2, both in the frame, back where the holes are;
+// false when a number is past the largest double.
+bool place_circle(const Frame& f, FitPoint c, double r2, double& x, double& y, double& radius);
+// A fit's one circle (circumscribed or inscribed) so placed: ok, or OUT_OF_RANGE.
+template <typename Circle>
+Circle placed(const Frame& f, FitPoint c, double r2, Circle out) {
+    out.ok = place_circle(f, c, r2, out.x, out.y, out.radius);
+    if (!out.ok) {
+        out = {};
+        out.error = FIT_ERROR_OUT_OF_RANGE;
+    }
+    return out;
+}
+
 // The centre of the circle through three points; false when they are too near one line
 // for it to be finite.
 bool circumcentre(FitPoint a, FitPoint b, FitPoint c, FitPoint& centre);

@@ -1,5 +1,6 @@
 // The text screen is the terminal: its colours set when the program clears it, and given
 // back however the program ends.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/gfx_state.hpp"
+#include "platform/host.hpp"
 #include "platform/machine.hpp"
 #include "platform/pc.hpp"
 #include "platform/terminal_text.hpp"
@@ -116,12 +118,15 @@ void print_text(std::string_view text) {
     sync_display();  // the text screen is not polled: its host hears of it now
 }
 
+// The page shows standard error beside standard output, as a terminal would; each line
+// goes to the host too, for a window started with no terminal.
 void print_error_text(std::string_view text) {
-#if VEMRA_NO_TERMINAL
-    static_cast<void>(text);
-#else
     std::fwrite(text.data(), 1, text.size(), stderr);
-#endif
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        if (end > at) host().note(text.substr(at, end - at));
+        at = end + 1;
+    }
 }
 
 }  // namespace pc

@@ -43,7 +43,7 @@ bool window_shows(const window_test::Xvfb& x, unsigned long window, const RgbIma
 class WindowSession {
 public:
     explicit WindowSession(const std::filesystem::path& dir, const std::vector<std::string>& args = {},
-                           bool relayed = false)
+                           bool relayed = false, const std::string& title = window_test::WINDOW_TITLE)
         : dir_(dir), x(1024, 768) {
         if (!x.ok()) return;
         if (relayed) {
@@ -55,7 +55,7 @@ public:
         std::vector<std::string> argv{VEMRA_EXE};
         argv.insert(argv.end(), args.begin(), args.end());
         program = std::make_unique<PtyProcess>(argv, dir.string(), env, (dir / "window-err.txt").string());
-        window = x.wait_for_window(window_test::kWindowTitle, kPatience);
+        window = x.wait_for_window(title, kPatience);
     }
     ~WindowSession() {
         if (testing::Test::HasFailure())
@@ -248,7 +248,7 @@ TEST(WindowText, TheFileNamedIsShownAndTheLogKeepsTheDistance) {
     const std::filesystem::path& dir = folder.path();
     std::ofstream(dir / "other.dat") << e2e::point_file(pts);
     {
-        WindowSession s(dir, {"--log", "session.log", "other.dat"});
+        WindowSession s(dir, {"--log", "session.log", "other.dat"}, false, window_test::window_title("other.dat"));
         ASSERT_TRUE(s.ok()) << s.err();
         EXPECT_TRUE(window_shows(s.x, s.window, replay.capture("start")));
         ASSERT_TRUE(s.xdo({"mousemove", "--window", "%W", "40", "88", "click", "1"}));
