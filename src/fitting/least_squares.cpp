@@ -261,9 +261,9 @@ LeastSquaresCircle fit_least_squares(std::span<const FitPoint> holes) {
         FitPoint o = f.p[0];
         for (std::size_t i = 1; i < f.n; ++i)
             if (distance2(f.p[i], mean) > distance2(o, mean)) o = f.p[i];
-        // From Taubin's circle and from the best line both: near a line the algebraic
-        // start may sit at a saddle between a circle and the line; the lower of the two
-        // descents is the minimum.
+        // From Taubin's circle, and from the best line where that ends no lower than the
+        // line: near a line the algebraic start may sit at a saddle between a circle and
+        // the line. The lower of the two descents is the minimum.
         const Circle line = best_line(f, o);
         Fit best;
         FitPoint start;
@@ -273,7 +273,6 @@ LeastSquaresCircle fit_least_squares(std::span<const FitPoint> holes) {
             const double rm = mean_d.value() / static_cast<double>(f.n);
             if (rm > 0.0) best = descend(f, o, from_centre(o, start, rm));
         }
-        // A circle no better than the line: descend from the line too.
         double r[FIT_MAX_POINTS];
         if (!(best.sum_squares < distances(f, o, line, r, nullptr))) {
             const Fit flat = descend(f, o, line);
