@@ -39,6 +39,8 @@ constexpr double TURN = 16.0 * EPS;
 // Frame units: a pattern narrower than this is left to the full construction, whose far
 // corners' rounding could then match the zone.
 constexpr double LEAST_WIDTH = 1e-6;
+// Two distances nearer than this (frame units) are taken for a pair at one distance.
+constexpr double PAIRED = 1e-12;
 // Centres only this near the pattern's middle: farther out the zone tends to a band.
 constexpr double REACH = 4.0;
 // The least width the pattern must have, against the widest zone, for the reach to hold.
@@ -139,12 +141,15 @@ bool proved(const Frame& f, const Candidate& best) {
     std::array<std::size_t, 4> outer{}, inner{};
     std::size_t no = 0, ni = 0;
     double gap = std::numeric_limits<double>::infinity();
+    std::array<double, FIT_MAX_POINTS> others{};
+    std::size_t nothers = 0;
     for (std::size_t i = 0; i < f.n; ++i) {
         const double d = distance(c, f.p[i]);
         const bool is_outer = d >= rmax - TIED, is_inner = d <= rmin + TIED;
         if (is_outer == is_inner) {
             if (is_outer) return false;  // a zone too thin to tell outer from inner
             gap = std::min({gap, rmax - d, d - rmin});
+            others[nothers++] = d;
             continue;
         }
         if ((is_outer ? no : ni) == 3) return false;
@@ -152,6 +157,13 @@ bool proved(const Frame& f, const Candidate& best) {
         u[i] = {(f.p[i].x - c.x) / d, (f.p[i].y - c.y) / d};
     }
     if (no + ni != 4 || no != std::max<std::size_t>(best.outers, 1) || ni != std::max<std::size_t>(best.inners, 1)) return false;
+    // Two other holes as far as each other put their bisector through the centre too (a
+    // pattern symmetric about it): the full construction may build the same centre from
+    // it to another rounding, and is left to choose.
+    std::sort(others.begin(), others.begin() + static_cast<std::ptrdiff_t>(nothers));
+    if (!(gap > PAIRED)) return false;
+    for (std::size_t k = 1; k < nothers; ++k)
+        if (!(others[k] - others[k - 1] > PAIRED)) return false;
     auto among = [](const auto& list, std::size_t count, std::size_t i) {
         return std::find(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(count), i) !=
                list.begin() + static_cast<std::ptrdiff_t>(count);

@@ -4,7 +4,7 @@
 // may refuse only in the words it has; and on patterns small enough the zone, the
 // circumscribed and the inscribed circles must be the exhaustive search's. Where the
 // quick zone or inscribed circle proves its answer, the full construction must give the
-// same numbers (for the zone, the same width and, to its rounding, the same centre).
+// very same numbers.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -114,13 +114,8 @@ void quick_as_full(const std::vector<vemra::FitPoint>& h, const vemra::LeastSqua
     ZoneVertex quick, full;
     if (quick_zone(f, start, quick)) {
         if (!full_zone(f, &start, full)) fail("a quick zone where the full construction finds a band");
-        // The same width; the same centre and radii but where a pattern symmetric about
-        // the centre has several bisectors through it, each building it to its own
-        // rounding, all equally narrow (lengths in the frame are near 1).
-        const double near = 16.0 * 2.220446049250313e-16;
-        if (quick.width != full.width || std::fabs(quick.at.x - full.at.x) > near ||
-            std::fabs(quick.at.y - full.at.y) > near || std::fabs(quick.outer2 - full.outer2) > near ||
-            std::fabs(quick.inner2 - full.inner2) > near)
+        if (quick.at.x != full.at.x || quick.at.y != full.at.y || quick.outer2 != full.outer2 ||
+            quick.inner2 != full.inner2)
             fail("the quick zone is not the full construction's");
     }
     std::array<std::size_t, vemra::FIT_MAX_POINTS> hull{};
