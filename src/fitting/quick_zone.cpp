@@ -77,7 +77,8 @@ bool triple_centre(const Frame& f, std::size_t a, std::size_t b, std::size_t c, 
     std::sort(s.begin(), s.end());
     const double o = orient(f.p[s[0]], f.p[s[1]], f.p[s[2]]);
     if (o == 0.0) return false;
-    return o > 0.0 ? circumcentre(f.p[s[0]], f.p[s[1]], f.p[s[2]], at) : circumcentre(f.p[s[0]], f.p[s[2]], f.p[s[1]], at);
+    if (o < 0.0) std::swap(s[1], s[2]);
+    return circumcentre(f.p[s[0]], f.p[s[1]], f.p[s[2]], at);
 }
 
 // Every vertex of the extreme holes about c.
@@ -156,7 +157,8 @@ bool proved(const Frame& f, const Candidate& best) {
         (is_outer ? outer[no++] : inner[ni++]) = i;
         u[i] = {(f.p[i].x - c.x) / d, (f.p[i].y - c.y) / d};
     }
-    if (no + ni != 4 || no != std::max<std::size_t>(best.outers, 1) || ni != std::max<std::size_t>(best.inners, 1)) return false;
+    if (no + ni != 4 || no != std::max<std::size_t>(best.outers, 1) || ni != std::max<std::size_t>(best.inners, 1))
+        return false;
     // Two other holes as far as each other put their bisector through the centre too (a
     // pattern symmetric about it): the full construction may build the same centre from
     // it to another rounding, and is left to choose.
