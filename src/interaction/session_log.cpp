@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "fitting/fits.hpp"
@@ -33,17 +33,29 @@ std::string shown(std::string_view text) {
 
 std::string snap_text(bool snap) { return snap ? ", snap on" : ", snap off"; }
 
-// "2027-01-02T19:05:00+05:30": the local time, and its offset from UTC.
+// n as at least `width` digits, zeros in front.
+std::string digits(long long n, int width) {
+    std::string s = std::to_string(n);
+    if (s.size() < static_cast<std::size_t>(width)) s.insert(0, static_cast<std::size_t>(width) - s.size(), '0');
+    return s;
+}
+
+// "2027-01-02T19:05:00+05:30": the local time, and its offset from UTC. Worked out here
+// from the offset alone, rather than through the C library's broken-down time and
+// strftime, which the page would carry for this one line.
 std::string local_time(std::time_t t) {
-    std::tm local{};
-    if (localtime_r(&t, &local) == nullptr) return "unknown time";
-    char text[40];
-    const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
-    if (n < 5) return "unknown time";
-    // strftime gives the offset as +hhmm; ISO 8601's extended form wants +hh:mm.
-    char extended[48];
-    std::snprintf(extended, sizeof extended, "%.*s:%s", static_cast<int>(n - 2), text, text + n - 2);
-    return extended;
+    long offset = 0;
+    if (!pc::utc_offset(t, offset)) return "unknown time";
+    using namespace std::chrono;
+    const long long local = static_cast<long long>(t) + offset;
+    const long long day = local >= 0 ? local / 86400 : -((-local + 86399) / 86400);
+    const long long second = local - day * 86400;
+    const year_month_day date{sys_days{days{day}}};
+    const long minutes = (offset < 0 ? -offset : offset) / 60;
+    return std::to_string(static_cast<int>(date.year())) + "-" + digits(static_cast<unsigned>(date.month()), 2) + "-" +
+           digits(static_cast<unsigned>(date.day()), 2) + "T" + digits(second / 3600, 2) + ":" +
+           digits(second / 60 % 60, 2) + ":" + digits(second % 60, 2) + (offset < 0 ? "-" : "+") +
+           digits(minutes / 60, 2) + ":" + digits(minutes % 60, 2);
 }
 
 // "row 3", "rows 1 and 2", "rows 1, 2 and 3"; places as "x,y = 1.000,2.000".

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <string_view>
 
 #include "platform/frame.hpp"
@@ -69,6 +70,14 @@ public:
     // A line of the session's log (a result as it is shown, a change of frame), without
     // its line end. A host that keeps no log lets it go.
     virtual void log_line(std::string_view line) { static_cast<void>(line); }
+    // The local time's offset from UTC at t, in seconds east, where the host keeps the
+    // clock the person sees (the page: the browser's); false sends the machine to the C
+    // library's time zone.
+    virtual bool utc_offset(std::time_t t, long& seconds) {
+        static_cast<void>(t);
+        static_cast<void>(seconds);
+        return false;
+    }
 };
 
 // The host the platform talks to; nullptr restores the built-in idle host (no window,
