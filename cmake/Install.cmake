@@ -1,5 +1,6 @@
 # Installing and packaging. `cmake --install` puts the programs, their man pages, the
-# README, the example point file and the licences under GNUInstallDirs' folders;
+# README, the example point files, the licences and the desktop's launcher under
+# GNUInstallDirs' folders;
 # `make package` (CPack) makes a Debian package of the same files.
 include(GNUInstallDirs)
 
@@ -7,7 +8,22 @@ include(GNUInstallDirs)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-set(VEMRA_MAINTAINER "vemra maintainers <vemra@example.org>" CACHE STRING
+# The project's own identity, as its commits carry it; the same words where there is no
+# history to ask (a source tarball).
+set(VEMRA_IDENTITY "Seed 602c2fff maintainers <maintainers@users.noreply.c-seed-602c2fff.example>")
+find_package(Git QUIET)
+if(GIT_FOUND)
+  execute_process(COMMAND ${GIT_EXECUTABLE} log -1 "--format=%an <%ae>"
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE VEMRA_GIT_IDENTITY OUTPUT_STRIP_TRAILING_WHITESPACE
+    RESULT_VARIABLE VEMRA_GIT_STATUS ERROR_QUIET)
+  if(VEMRA_GIT_STATUS EQUAL 0 AND VEMRA_GIT_IDENTITY MATCHES "^[^<>]+ <[^<>@]+@[^<>@]+>$")
+    set(VEMRA_IDENTITY "${VEMRA_GIT_IDENTITY}")
+  endif()
+endif()
+if(VEMRA_MAINTAINER STREQUAL "vemra maintainers <vemra@example.org>")
+  unset(VEMRA_MAINTAINER CACHE)  # the placeholder an older build folder still holds
+endif()
+set(VEMRA_MAINTAINER "${VEMRA_IDENTITY}" CACHE STRING
   "Who answers for the package: its Maintainer field, the copyright file's contact")
 
 if(TARGET vemra)
@@ -47,6 +63,19 @@ install(FILES README.md NEWS.md LICENSE ${PROJECT_BINARY_DIR}/copyright
 install(FILES third_party/unifont/NOTICE RENAME UNIFONT-NOTICE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES third_party/unifont/OFL-1.1.txt DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES examples/VEMRA.DAT examples/BOLTS.DAT DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+
+# The desktop's launcher: its entry (a point file opened from a file manager), the icon
+# in the hicolor theme (tools/draw_icon.py draws both files), and what software centres
+# show.
+if(TARGET vemra)
+  set(VEMRA_APP_ID example.vemra.Vemra)
+  string(REGEX REPLACE " *<.*$" "" VEMRA_DEVELOPER_NAME "${VEMRA_MAINTAINER}")
+  configure_file(${PROJECT_SOURCE_DIR}/desktop/${VEMRA_APP_ID}.metainfo.xml.in ${PROJECT_BINARY_DIR}/${VEMRA_APP_ID}.metainfo.xml @ONLY)
+  install(FILES desktop/${VEMRA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${PROJECT_BINARY_DIR}/${VEMRA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  install(FILES desktop/vemra.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  install(FILES desktop/vemra.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps)
+endif()
 
 # ---- the Debian package ----
 set(CPACK_GENERATOR DEB)

@@ -23,7 +23,7 @@ TEST_PACKAGES=(
   clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool xclip x11-apps imagemagick libxfixes-dev libxext-dev libxtst-dev
-  dpkg-dev lintian man-db groff-base
+  dpkg-dev lintian man-db groff-base desktop-file-utils appstream
   nodejs chromium python3 python3-websocket python3-scipy time
 )
 

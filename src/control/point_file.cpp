@@ -1,7 +1,7 @@
 // The point file reader: the file's text through parse_point_file, its points into
 // raw_points, its messages on standard output with the error tone, and the notes on lines
 // read as something else on standard error, where they leave standard output as it was
-// (the page, which has none, shows them in its log). The log's record of the run opens
+// (the page shows them beside its other messages). The log's record of the run opens
 // here, with the file's heading.
 #include "control/point_file.hpp"
 

@@ -33,29 +33,42 @@ std::string shown(std::string_view text) {
 
 std::string snap_text(bool snap) { return snap ? ", snap on" : ", snap off"; }
 
-// n as at least `width` digits, zeros in front.
-std::string digits(long long n, int width) {
-    std::string s = std::to_string(n);
-    if (s.size() < static_cast<std::size_t>(width)) s.insert(0, static_cast<std::size_t>(width) - s.size(), '0');
-    return s;
-}
-
-// "2027-01-02T19:05:00+05:30": the local time, and its offset from UTC. Worked out here
-// from the offset alone, rather than through the C library's broken-down time and
-// strftime, which the page would carry for this one line.
+// "2027-01-02T19:05:00+05:30": the local time, and its offset from UTC.
+// Written digit by digit rather than by strftime and snprintf, whose locale and format
+// machinery would be a sixth of the web page's code for this one line; and worked out
+// from the offset alone (the days since 1970 to the calendar date), rather than from the
+// C library's broken-down local time, whose time-zone code the page would carry too.
 std::string local_time(std::time_t t) {
-    long offset = 0;
+    long offset = 0;  // seconds east of UTC
     if (!pc::utc_offset(t, offset)) return "unknown time";
-    using namespace std::chrono;
     const long long local = static_cast<long long>(t) + offset;
     const long long day = local >= 0 ? local / 86400 : -((-local + 86399) / 86400);
-    const long long second = local - day * 86400;
-    const year_month_day date{sys_days{days{day}}};
-    const long minutes = (offset < 0 ? -offset : offset) / 60;
-    return std::to_string(static_cast<int>(date.year())) + "-" + digits(static_cast<unsigned>(date.month()), 2) + "-" +
-           digits(static_cast<unsigned>(date.day()), 2) + "T" + digits(second / 3600, 2) + ":" +
-           digits(second / 60 % 60, 2) + ":" + digits(second % 60, 2) + (offset < 0 ? "-" : "+") +
-           digits(minutes / 60, 2) + ":" + digits(minutes % 60, 2);
+    const long second = static_cast<long>(local - day * 86400);
+    const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{day}}};
+    std::string text;
+    const auto digits = [&text](long v, int width) {
+        std::string d = std::to_string(v < 0 ? -v : v);
+        if (v < 0) text += '-';
+        if (static_cast<int>(d.size()) < width) text.append(static_cast<std::size_t>(width) - d.size(), '0');
+        text += d;
+    };
+    digits(static_cast<int>(date.year()), 4);
+    text += '-';
+    digits(static_cast<long>(static_cast<unsigned>(date.month())), 2);
+    text += '-';
+    digits(static_cast<long>(static_cast<unsigned>(date.day())), 2);
+    text += 'T';
+    digits(second / 3600, 2);
+    text += ':';
+    digits(second / 60 % 60, 2);
+    text += ':';
+    digits(second % 60, 2);
+    const long east = offset / 60;  // the offset from UTC in minutes
+    text += east < 0 ? '-' : '+';
+    digits((east < 0 ? -east : east) / 60, 2);
+    text += ':';
+    digits((east < 0 ? -east : east) % 60, 2);
+    return text;
 }
 
 // "row 3", "rows 1 and 2", "rows 1, 2 and 3"; places as "x,y = 1.000,2.000".

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,26 @@ TEST(Clipboard, CarriesEveryRowWholeAndTheResultLines) {
         EXPECT_LT(r.tag.row, r.tag.role == pc::TextRole::TableCell ? 29 : 1000) << r.text;
     }
     EXPECT_EQ(y24, std::vector<std::string>{".250"});
+}
+
+// vemra-replay writes beside each capture the table as a copy takes it: every row, each
+// cell whole, also where the screen shows part of it or nothing.
+TEST(Clipboard, TheReplaysCaptureCarriesTheTableWhole) {
+    std::vector<std::array<double, 2>> pts = {{123456789.125, 0.5}, {1e300, 2}};
+    for (int n = 3; n <= 31; ++n) pts.push_back({0.75 * n, 1.0 * n});
+    const e2e::Outcome r = e2e::run(e2e::point_file(pts).c_str(), "capture shot\nkey esc\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string want = "\tx\ty\tr\tang\n";
+    for (std::size_t i = 0; i < pts.size(); ++i) want += row_line(static_cast<int>(i + 1), pts[i][0], pts[i][1]);
+    std::ifstream in(r.dir / "shot.tsv", std::ios::binary);
+    const std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(got, want);
+
+    // No file at all: no row, and the header alone.
+    const e2e::Outcome none = e2e::run(nullptr, "capture empty\nkey esc\n");
+    ASSERT_EQ(none.status, 0) << none.err;
+    std::ifstream empty(none.dir / "empty.tsv", std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(empty)), std::istreambuf_iterator<char>()), "\tx\ty\tr\tang\n");
 }
 
 }  // namespace

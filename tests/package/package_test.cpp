@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,11 +25,11 @@ namespace {
 namespace fs = std::filesystem;
 using window_test::EnvChanges;
 using window_test::Seconds;
-const Seconds kPatience{20};
+const Seconds PATIENCE{20};
 
-const fs::path kRoot = VEMRA_PACKAGE_ROOT;
-const fs::path kDoc = kRoot / "usr/share/doc/vemra";
-const fs::path kMan = kRoot / "usr/share/man/man1";
+const fs::path ROOT = VEMRA_PACKAGE_ROOT;
+const fs::path DOC = ROOT / "usr/share/doc/vemra";
+const fs::path MAN = ROOT / "usr/share/man/man1";
 
 std::string read_all(const fs::path& path) {
     std::ifstream f(path, std::ios::binary);
@@ -61,8 +63,8 @@ struct Scratch : testing_support::TempDir {
 
 TEST(Package, HoldsTheProgramsTheirManPagesTheExampleAndTheLicencesAndNothingElse) {
     std::set<std::string> files;
-    for (const auto& e : fs::recursive_directory_iterator(kRoot)) {
-        if (!e.is_directory()) files.insert(fs::relative(e.path(), kRoot).string());
+    for (const auto& e : fs::recursive_directory_iterator(ROOT)) {
+        if (!e.is_directory()) files.insert(fs::relative(e.path(), ROOT).string());
     }
     const std::set<std::string> want = {
         "usr/bin/vemra",
@@ -80,23 +82,27 @@ TEST(Package, HoldsTheProgramsTheirManPagesTheExampleAndTheLicencesAndNothingEls
         "usr/share/doc/vemra/OFL-1.1.txt",
         "usr/share/doc/vemra/examples/VEMRA.DAT",
         "usr/share/doc/vemra/examples/BOLTS.DAT",
+        "usr/share/applications/example.vemra.Vemra.desktop",
+        "usr/share/metainfo/example.vemra.Vemra.metainfo.xml",
+        "usr/share/icons/hicolor/scalable/apps/vemra.svg",
+        "usr/share/icons/hicolor/128x128/apps/vemra.png",
     };
     EXPECT_EQ(files, want);
     for (const char* exe : {"usr/bin/vemra", "usr/bin/vemra-replay", "usr/bin/vemra-report"}) {
         struct stat st {};
-        ASSERT_EQ(stat((kRoot / exe).c_str(), &st), 0) << exe;
+        ASSERT_EQ(stat((ROOT / exe).c_str(), &st), 0) << exe;
         EXPECT_EQ(st.st_mode & 07777, 0755u) << exe;
     }
     // The shipped texts are the tree's own.
-    EXPECT_EQ(read_all(kDoc / "LICENSE"), read_all(fs::path(VEMRA_SOURCE_DIR) / "LICENSE"));
-    EXPECT_EQ(read_all(kDoc / "OFL-1.1.txt"), read_all(fs::path(VEMRA_SOURCE_DIR) / "third_party/unifont/OFL-1.1.txt"));
-    EXPECT_EQ(read_all(kDoc / "UNIFONT-NOTICE"), read_all(fs::path(VEMRA_SOURCE_DIR) / "third_party/unifont/NOTICE"));
-    EXPECT_EQ(read_all(kDoc / "examples/VEMRA.DAT"), read_all(fs::path(VEMRA_SOURCE_DIR) / "examples/VEMRA.DAT"));
-    EXPECT_EQ(read_all(kDoc / "examples/BOLTS.DAT"), read_all(fs::path(VEMRA_SOURCE_DIR) / "examples/BOLTS.DAT"));
+    EXPECT_EQ(read_all(DOC / "LICENSE"), read_all(fs::path(VEMRA_SOURCE_DIR) / "LICENSE"));
+    EXPECT_EQ(read_all(DOC / "OFL-1.1.txt"), read_all(fs::path(VEMRA_SOURCE_DIR) / "third_party/unifont/OFL-1.1.txt"));
+    EXPECT_EQ(read_all(DOC / "UNIFONT-NOTICE"), read_all(fs::path(VEMRA_SOURCE_DIR) / "third_party/unifont/NOTICE"));
+    EXPECT_EQ(read_all(DOC / "examples/VEMRA.DAT"), read_all(fs::path(VEMRA_SOURCE_DIR) / "examples/VEMRA.DAT"));
+    EXPECT_EQ(read_all(DOC / "examples/BOLTS.DAT"), read_all(fs::path(VEMRA_SOURCE_DIR) / "examples/BOLTS.DAT"));
 }
 
 TEST(Package, CopyrightFileNamesBothLicencesWithTheirWholeTexts) {
-    const std::string c = read_all(kDoc / "copyright");
+    const std::string c = read_all(DOC / "copyright");
     EXPECT_EQ(c.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u);
     for (const char* want : {"License: Expat\n Permission is hereby granted", "License: OFL-1.1\n SIL OPEN FONT LICENSE",
                              "Files: third_party/unifont/*", " OTHER DEALINGS IN THE FONT SOFTWARE."}) {
@@ -115,7 +121,13 @@ TEST(Package, ControlFieldsNameTheVersionSectionAndTheLibrariesItNeeds) {
     EXPECT_EQ(field("Package"), "vemra");
     EXPECT_EQ(field("Version"), VEMRA_VERSION);
     EXPECT_EQ(field("Section"), "science");
+    // The project's own, as its commits carry it.
+    const auto identity = sh("git -C " + quoted(VEMRA_SOURCE_DIR) + " log -1 '--format=%an <%ae>'");
+    if (identity.status == 0 && !identity.out.empty()) {
+        EXPECT_EQ(field("Maintainer") + "\n", identity.out);
+    }
     EXPECT_NE(field("Maintainer").find('<'), std::string::npos);
+    EXPECT_EQ(field("Maintainer").find("example.org"), std::string::npos);
     const std::string depends = field("Depends");
     // Found by dpkg-shlibdeps from the binaries, not written by hand.
     for (const char* lib : {"libsdl2-2.0-0", "libpng16-16", "libc6", "libstdc++6"}) {
@@ -135,6 +147,71 @@ TEST(Package, LintianReportsNoErrors) {
     std::printf("lintian: %s\n", r.out.empty() ? "(nothing to report)" : r.out.c_str());
 }
 
+// ---- the desktop's launcher ----
+
+const fs::path SHARE = ROOT / "usr/share";
+
+// The entry, the metainfo and the tree around them as Debian's tools check them.
+TEST(Launcher, IsValidUnderTheDesktopsOwnCheckers) {
+    const fs::path entry = SHARE / "applications/example.vemra.Vemra.desktop";
+    const auto desktop = sh("desktop-file-validate " + quoted(entry) + " 2>&1");
+    EXPECT_EQ(desktop.status, 0) << desktop.out;
+    EXPECT_EQ(desktop.out, "");
+    const auto metainfo = sh("appstreamcli validate --no-net " + quoted(SHARE / "metainfo/example.vemra.Vemra.metainfo.xml") + " 2>&1");
+    EXPECT_EQ(metainfo.status, 0) << metainfo.out;
+    // And together: the metainfo's launchable is the entry, whose icon is in the theme.
+    const auto tree = sh("appstreamcli validate-tree --no-net " + quoted(ROOT) + " 2>&1");
+    EXPECT_EQ(tree.status, 0) << tree.out;
+    EXPECT_NE(tree.out.find("example.vemra.Vemra.metainfo.xml"), std::string::npos) << "no metainfo found: " << tree.out;
+}
+
+// A point file opened from a file manager is the file vemra reads; the person has no
+// terminal; the icon is vemra's own.
+TEST(Launcher, StartsVemraOnTheFileWithoutATerminalUnderItsIcon) {
+    const std::string entry = read_all(SHARE / "applications/example.vemra.Vemra.desktop");
+    for (const char* line : {"\nExec=vemra %f\n", "\nTerminal=false\n", "\nIcon=vemra\n", "\nType=Application\n"})
+        EXPECT_NE(entry.find(line), std::string::npos) << line;
+    const std::string metainfo = read_all(SHARE / "metainfo/example.vemra.Vemra.metainfo.xml");
+    EXPECT_NE(metainfo.find("<launchable type=\"desktop-id\">example.vemra.Vemra.desktop</launchable>"), std::string::npos);
+    EXPECT_NE(metainfo.find("<release version=\"" VEMRA_VERSION "\""), std::string::npos) << "not this version's";
+    EXPECT_EQ(read_all(SHARE / "icons/hicolor/scalable/apps/vemra.svg"),
+              read_all(fs::path(VEMRA_SOURCE_DIR) / "desktop/vemra.svg"));
+}
+
+// The PNG is the SVG's drawing: a flange of radius 54 about (64, 64) with a rim 3 wide,
+// six holes of radius 9 on the pitch circle of radius 34, the first at the top, a centre
+// bore of radius 15 and the centre's mark 3 wide and 24 long, on a square of the holes'
+// colour. Each pixel looked at lies wholly inside one shape.
+TEST(Launcher, ThePngIconIsTheDrawingAtOneHundredAndTwentyEightPixels) {
+    testing_support::RgbImage icon;
+    ASSERT_TRUE(testing_support::read_png((SHARE / "icons/hicolor/128x128/apps/vemra.png").string(), icon));
+    ASSERT_EQ(icon.width, 128);
+    ASSERT_EQ(icon.height, 128);
+    constexpr std::uint32_t back = 0x16325C, steel = 0xC9CED6, rim = 0x7D8794, mark = 0xFFD23F;
+    struct Probe {
+        const char* what;
+        int x, y;
+        std::uint32_t rgb;
+    };
+    std::vector<Probe> probes = {{"the square outside the flange", 4, 64, back},
+                                 {"the rim at the top", 64, 10, rim},
+                                 {"the flange between two holes, 45 from the centre", 86, 25, steel},
+                                 {"the bore", 72, 72, back},
+                                 {"the centre's mark", 64, 58, mark},
+                                 {"the mark's other arm", 58, 64, mark}};
+    for (int k = 0; k < 6; ++k) {
+        const double a = (90.0 + 60.0 * k) * 3.14159265358979323846 / 180.0;
+        probes.push_back({"a hole", static_cast<int>(64.0 + 34.0 * std::cos(a)), static_cast<int>(64.0 - 34.0 * std::sin(a)), back});
+    }
+    for (const Probe& p : probes) {
+        char got[16];
+        std::snprintf(got, sizeof got, "%06x", icon.at(p.x, p.y));
+        char want[16];
+        std::snprintf(want, sizeof want, "%06x", p.rgb);
+        EXPECT_STREQ(got, want) << p.what << " at " << p.x << "," << p.y;
+    }
+}
+
 struct Page {
     const char* name;
     std::vector<std::string> holds;  // text the rendered page must show
@@ -144,7 +221,7 @@ class ManPage : public ::testing::TestWithParam<Page> {};
 
 TEST_P(ManPage, RendersWithoutWarningsAndShowsWhatItMustExplain) {
     const Page& p = GetParam();
-    const fs::path page = kMan / (std::string(p.name) + ".1.gz");
+    const fs::path page = MAN / (std::string(p.name) + ".1.gz");
     ASSERT_TRUE(fs::exists(page));
     const EnvChanges env = {"MANWIDTH=80", "LC_ALL=C.UTF-8", "MANPAGER=cat", "PAGER=cat"};
     const auto warnings = sh("man --warnings -l " + quoted(page) + " 2>&1 >/dev/null", env);
@@ -194,7 +271,7 @@ TEST(Installed, ReplayOfTheExampleMakesTheBuildTreesCaptureAndTones) {
     fs::create_directories(s.path() / "installed");
     fs::create_directories(s.path() / "built");
     const fs::path script = fs::path(VEMRA_SOURCE_DIR) / "docs/screenshot.script";
-    const auto installed = sh("cd " + quoted(kDoc / "examples") + " && " + quoted(kRoot / "usr/bin/vemra-replay") +
+    const auto installed = sh("cd " + quoted(DOC / "examples") + " && " + quoted(ROOT / "usr/bin/vemra-replay") +
                               " --capture-dir " + quoted(s.path() / "installed") + " --tones " +
                               quoted(s.path() / "installed/tones.txt") + " " + quoted(script));
     const auto built = sh("cd " + quoted(fs::path(VEMRA_SOURCE_DIR) / "examples") + " && " + VEMRA_REPLAY_EXE +
@@ -213,16 +290,16 @@ TEST(Installed, ReplayOfTheExampleMakesTheBuildTreesCaptureAndTones) {
 
 TEST(Installed, ProgramsAnswerHelpAndVersion) {
     const EnvChanges no_display = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
-    const auto version = sh(quoted(kRoot / "usr/bin/vemra") + " --version", no_display);
+    const auto version = sh(quoted(ROOT / "usr/bin/vemra") + " --version", no_display);
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.substr(0, version.out.find('\n')), "vemra " VEMRA_VERSION);
-    const auto help = sh(quoted(kRoot / "usr/bin/vemra") + " --help", no_display);
+    const auto help = sh(quoted(ROOT / "usr/bin/vemra") + " --help", no_display);
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: vemra [--log LOG] [FILE]\n", 0), 0u) << help.out;
-    const auto replay = sh(quoted(kRoot / "usr/bin/vemra-replay") + " --version", no_display);
+    const auto replay = sh(quoted(ROOT / "usr/bin/vemra-replay") + " --version", no_display);
     EXPECT_EQ(replay.status, 0);
     EXPECT_EQ(replay.out, "vemra-replay " VEMRA_VERSION "\n");
-    const auto report = sh(quoted(kRoot / "usr/bin/vemra-report") + " --version", no_display);
+    const auto report = sh(quoted(ROOT / "usr/bin/vemra-report") + " --version", no_display);
     EXPECT_EQ(report.status, 0);
     EXPECT_EQ(report.out.substr(0, report.out.find('\n')), "vemra-report " VEMRA_VERSION);
 }
@@ -231,7 +308,7 @@ TEST(Installed, ProgramsAnswerHelpAndVersion) {
 // on the tree's with the build's: the same report, and the bolt circle passes.
 TEST(Installed, ReportOfTheExampleBoltCircleIsTheBuildTreesAndPasses) {
     const std::string args = " --format json --holes 10 --pitch-diameter 180 --tolerance 0.05 --form-tolerance 0.03 BOLTS.DAT";
-    const auto installed = sh("cd " + quoted(kDoc / "examples") + " && " + quoted(kRoot / "usr/bin/vemra-report") + args);
+    const auto installed = sh("cd " + quoted(DOC / "examples") + " && " + quoted(ROOT / "usr/bin/vemra-report") + args);
     const auto built = sh("cd " + quoted(fs::path(VEMRA_SOURCE_DIR) / "examples") + " && " + VEMRA_REPORT_EXE + args);
     EXPECT_EQ(installed.status, 0);
     EXPECT_EQ(built.status, 0);
@@ -244,12 +321,12 @@ TEST(Installed, ReportOfTheExampleBoltCircleIsTheBuildTreesAndPasses) {
 TEST(Installed, VemraOpensItsWindowOnTheExampleAndEndsOnTheCloseButton) {
     Scratch s;
     ASSERT_FALSE(s.path().empty());
-    const fs::path examples = kDoc / "examples";
+    const fs::path examples = DOC / "examples";
     {
         std::ofstream script(s.path() / "start.script");
         script << "capture start\nkey esc\n";
     }
-    const auto replay = sh("cd " + quoted(examples) + " && " + quoted(kRoot / "usr/bin/vemra-replay") +
+    const auto replay = sh("cd " + quoted(examples) + " && " + quoted(ROOT / "usr/bin/vemra-replay") +
                            " --capture-dir " + quoted(s.path()) + " " + quoted(s.path() / "start.script"));
     ASSERT_EQ(replay.status, 0);
     testing_support::RgbImage start;
@@ -261,12 +338,12 @@ TEST(Installed, VemraOpensItsWindowOnTheExampleAndEndsOnTheCloseButton) {
     env.insert(env.end(), {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"});
     const std::string err_path = (s.path() / "stderr.txt").string();
     window_test::Process program(
-        {"/bin/sh", "-c", "cd " + quoted(examples) + " && exec " + quoted(kRoot / "usr/bin/vemra")}, env, err_path);
+        {"/bin/sh", "-c", "cd " + quoted(examples) + " && exec " + quoted(ROOT / "usr/bin/vemra")}, env, err_path);
     ASSERT_TRUE(program.started());
-    const unsigned long window = x.wait_for_window(window_test::kWindowTitle, kPatience);
+    const unsigned long window = x.wait_for_window(window_test::WINDOW_TITLE, PATIENCE);
     ASSERT_NE(window, 0u) << read_all(err_path);
     bool same = false;
-    const auto until = std::chrono::steady_clock::now() + kPatience;
+    const auto until = std::chrono::steady_clock::now() + PATIENCE;
     while (!same && std::chrono::steady_clock::now() < until) {
         const auto shot = x.screenshot(window);
         same = shot && shot->width == start.width && shot->height == start.height && shot->rgb == start.rgb;
@@ -274,7 +351,7 @@ TEST(Installed, VemraOpensItsWindowOnTheExampleAndEndsOnTheCloseButton) {
     }
     EXPECT_TRUE(same) << "the window never showed the replay's first screen";
     ASSERT_TRUE(x.send_close(window));
-    EXPECT_EQ(program.wait(kPatience), std::optional<int>(0));
+    EXPECT_EQ(program.wait(PATIENCE), std::optional<int>(0));
     EXPECT_EQ(read_all(err_path), "");
 }
 

@@ -84,6 +84,34 @@ INSTANTIATE_TEST_SUITE_P(
 // Whatever is added, every pixel of it stays covered and no more than the limit of
 // rectangles is kept. A long, fixed sequence of rectangles of every size, on and off the
 // screen.
+// A merge that grows a rectangle takes in the rectangles kept before that now lie inside
+// it: none is shown twice. Here B is kept first, then A beside it (their union would cost
+// more than the two); the strip above A joins A cheaply, and A grown so covers B.
+TEST(Damage, ARectangleGrownByAMergeTakesInTheOnesItNowCovers) {
+    Damage d;
+    d.add({0, 0, 4, 4});     // B
+    d.add({0, 2, 20, 20});   // A: B's lower half lies in it, its upper half not
+    ASSERT_EQ(d.size(), 2u);
+    d.add({0, 0, 20, 2});    // joins A, whose union with it is {0, 0, 20, 20}
+    EXPECT_EQ(sorted(d), (Rects{{0, 0, 20, 20}}));
+}
+
+// The same where there is no room left and the new rectangle goes into the one it costs
+// least to grow: what that one grows over goes. Nine small rectangles; the ninth, {34,
+// 20, 36, 21}, costs least joined to {39, 13, 46, 18} (61 pixels more; 62 with {44, 15,
+// 46, 20}, 77 with {31, 5, 34, 6}), and the union {34, 13, 46, 21} covers {44, 15, 46, 20}.
+TEST(Damage, TheMergeForWantOfRoomTakesInWhatItGrowsOver) {
+    Damage d;
+    for (const ScreenRect& r : Rects{{16, 2, 19, 4}, {31, 5, 34, 6}, {1, 8, 4, 13}, {4, 32, 8, 36}, {17, 40, 24, 46},
+                                     {37, 53, 43, 58}, {44, 15, 46, 20}, {39, 13, 46, 18}, {34, 20, 36, 21}})
+        d.add(r);
+    for (const ScreenRect& a : d)
+        for (const ScreenRect& b : d)
+            EXPECT_TRUE(&a == &b || !a.contains(b)) << testing::PrintToString(b) << " lies in " << testing::PrintToString(a);
+    EXPECT_EQ(sorted(d), sorted(Rects{{1, 8, 4, 13}, {4, 32, 8, 36}, {16, 2, 19, 4}, {17, 40, 24, 46}, {31, 5, 34, 6},
+                                      {34, 13, 46, 21}, {37, 53, 43, 58}}));
+}
+
 TEST(Damage, CoversEveryPixelAddedWithAtMostTheLimitOfRectangles) {
     std::uint32_t seed = 12345;
     const auto next = [&seed](int n) {
@@ -187,7 +215,7 @@ TEST_P(DamageOfADrawing, IsTheRectangleItTouched) {
 double wx(int px) { return -320.0 + px * 640.0 / 639.0; }
 double wy(int py) { return 240.0 - py * 480.0 / 479.0; }
 
-const std::vector<std::uint8_t> kImage20x10 = image(20, 10);
+const std::vector<std::uint8_t> IMAGE20X10 = image(20, 10);
 
 INSTANTIATE_TEST_SUITE_P(
     Services, DamageOfADrawing,
@@ -234,10 +262,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A label block: 8n + 1 by 17 pixels from its corner.
         DrawCase{"TextBlock", [] { gfx_text_block_world(wx(100), wy(200), "xy"); }, {{100, 200, 117, 217}}},
         DrawCase{"PutImage",
-                 [] { gfx_put_image_pixels(100, 50, kImage20x10.data(), kImage20x10.size(), GFX_COPY); },
+                 [] { gfx_put_image_pixels(100, 50, IMAGE20X10.data(), IMAGE20X10.size(), GFX_COPY); },
                  {{100, 50, 120, 60}}},
         DrawCase{"PutImageAtTheCorner",
-                 [] { gfx_put_image_pixels(630, 475, kImage20x10.data(), kImage20x10.size(), GFX_COPY); },
+                 [] { gfx_put_image_pixels(630, 475, IMAGE20X10.data(), IMAGE20X10.size(), GFX_COPY); },
                  {{630, 475, 640, 480}}},
         DrawCase{"GetImage",
                  [] {

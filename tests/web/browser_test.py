@@ -133,6 +133,34 @@ def text_runs(lines):
     return runs
 
 
+def whole_rows(table):
+    """The rows of a table as a copy takes it (NAME.tsv): each row's cells, its header left out."""
+    return [line.split("\t") for line in table.splitlines()[1:]]
+
+
+def shown_table_lines(lines):
+    """The table's lines as the text over the canvas keeps them, from a capture's text: the
+    header, then each row the screen shows, a cell for each column (the row's number, x,
+    y, r, ang; the header's first cell empty), each cell what the screen shows of it, its
+    pieces with a space for each cell between them, without the spaces around."""
+    cells = {}
+    for x, y, role, text in sorted(text_runs(lines), key=lambda r: (r[1], r[0])):
+        if role[0] in ("header", "table"):
+            row = 0 if role[0] == "header" else int(role[1])
+            cells.setdefault(row, {}).setdefault(role[-1], []).append((x, text))
+    out = []
+    for row in sorted(cells):
+        line = []
+        for column in ("number", "x", "y", "r", "ang"):
+            text, end = "", None
+            for x, piece in cells[row].get(column, []):
+                text += ("" if end is None else " " * ((x - end) // CELL_W)) + piece
+                end = x + len(piece) * CELL_W
+            line.append(text.strip())
+        out.append(line)
+    return out
+
+
 def table_rows(lines):
     """The table the text shows: for each point's row in order, its number and x, y, r, ang."""
     cells = {}
@@ -184,7 +212,8 @@ class Steps:
 def replay(replay_exe, point_file, steps, out_dir, text_check):
     """Runs the steps through vemra-replay on the file (None: no file at all), checks the
     text beside each capture against its pixels, and returns the captures by name, each
-    as its pixels and its text, and the session's log lines."""
+    as its pixels, its text and its table whole (NAME.tsv), the session's log lines and
+    its standard error."""
     run_dir = tempfile.mkdtemp(dir=out_dir)
     if point_file is not None:
         shutil.copy(point_file, os.path.join(run_dir, "VEMRA.DAT"))
@@ -211,10 +240,10 @@ def replay(replay_exe, point_file, steps, out_dir, text_check):
             with open(os.path.join(run_dir, a[1] + ".png"), "rb") as f:
                 w, h, rgb = browser.decode_png_rgb(f.read())
             assert (w, h) == (W, H), "capture %s is %dx%d" % (a[1], w, h)
-            with open(os.path.join(run_dir, a[1] + ".txt")) as f:
-                captures[a[1]] = (rgb, f.read())
+            with open(os.path.join(run_dir, a[1] + ".txt")) as f, open(os.path.join(run_dir, a[1] + ".tsv")) as t:
+                captures[a[1]] = (rgb, f.read(), t.read())
     with open(os.path.join(run_dir, "log")) as f:
-        return captures, f.read().splitlines()
+        return captures, f.read().splitlines(), r.stderr
 
 
 # key, code, key code, text: as a keyboard's press arrives in the page.
@@ -229,6 +258,7 @@ class PageRun:
         self.page_steps = {}
         self.page_texts = []  # the canvas's PNG and the page's text at each capture, for vemra-text-check
         self.shown = None  # the text of the last capture
+        self.shown_table = None  # and its table whole
 
     def settle(self, frames_before, what, timeout=15.0):
         """Waits for a new frame, then for no further frame during a quiet spell."""
@@ -260,11 +290,13 @@ class PageRun:
             self.failures.append("the tone of %s never ran the audio" % what)
 
     def check(self, name, capture):
-        expected, self.shown = capture
+        expected, self.shown, self.shown_table = capture
         png = self.b.canvas_png()
-        text = self.b.eval("vemraPage.info.text")
+        text, table = self.b.eval("[vemraPage.info.text, vemraPage.info.table]")
         if text != self.shown:
             self.failures.append("%s: the page's text is not the replay's:\n%s" % (name, text))
+        if table != self.shown_table:
+            self.failures.append("%s: the page's table is not the replay's:\n%r\n%r" % (name, table, self.shown_table))
         for path, data in ((name + "-canvas.png", png), (name + "-page.txt", text.encode())):
             with open(os.path.join(self.out_dir, path), "wb") as f:
                 f.write(data)
@@ -429,8 +461,8 @@ def text_over_canvas(run):
     """A page step: the text over the canvas of the screen just captured. Selecting the
     whole page gives each row of its table as a line of its numbers, in order; each number
     stands over the cells that the screen's text (checked against the canvas's pixels)
-    puts it in; the accessibility tree has the table, a row a point, and the canvas as an
-    image with a name."""
+    puts it in; the accessibility tree has the table, a row a point, every row and each
+    cell whole, and the canvas as an image with a name."""
     b = run.b
     want = table_rows(run.shown)
     selected = b.eval("getSelection().selectAllChildren(document.body), getSelection().toString()")
@@ -443,11 +475,58 @@ def text_over_canvas(run):
         run.failures.append("selecting the page: the table's rows %s, the page's lines %s" % (want, got))
     elif count != 5 * len(want) or wrong:
         run.failures.append("the table's numbers over the canvas (%d of them): %s" % (count, wrong))
-    elif tables != [[["point", "x", "y", "r", "ang"]] + want] or len(images) != 1 or not images[0]:
-        run.failures.append("the accessibility tree's images %s and tables %s, not the table %s" % (images, tables, want))
+    elif tables != [[["point", "x", "y", "r", "ang"]] + whole_rows(run.shown_table)] or len(images) != 1 or not images[0]:
+        run.failures.append("the accessibility tree's images %s and tables %s, not the table %s" % (
+            images, tables, run.shown_table))
     else:
         print("text over the canvas: %d rows of the table as lines, %d numbers over their cells, "
               "the table and the canvas's name in the accessibility tree" % (len(want), count))
+
+
+def whole_table(run):
+    """A page step, on a screen whose table has rows wider than their columns, rows below
+    the screen's edge and a row a result's lines cover: the screen-reader table and Copy
+    the table carry every row, each number whole, as vemra-replay's table of the same
+    screen; selecting the text over the canvas gives what the screen shows, the table's
+    lines a cell for each column, the header's too, and the menu's rows lines of their own."""
+    b = run.b
+    failures = len(run.failures)
+    rows = whole_rows(run.shown_table)
+    # The replay's table itself against the numbers as Python writes them.
+    if len(rows) != 31 or rows[0][1] != "123456789.125" or rows[1][1] != "%.3f" % 1e300 or rows[23][2] != "46.250":
+        run.failures.append("the replay's table is not the file's: %s" % rows)
+        return
+    dom = b.eval("[...document.querySelectorAll('#table tbody tr')].map(r => [...r.cells].map(c => c.textContent))")
+    if dom != rows:
+        run.failures.append("the screen-reader table %s, not the table whole %s" % (dom, rows))
+    commands = [t.strip() for x, y, role, t in sorted(text_runs(run.shown), key=lambda r: (r[1], r[0]))
+                if role[0] in ("prompt", "result") and t.strip()]
+    b.allow_clipboard()
+    b.eval("navigator.clipboard.writeText('not the table')")
+    b.click_element("copy-table")
+    copied = b.wait_for("navigator.clipboard.readText().then(t => t !== 'not the table' && t)")
+    if "Distance =    1.250" not in commands or copied != run.shown_table + "".join(t + "\n" for t in commands):
+        run.failures.append("Copy the table gave %r; the table %r and the lines %s" % (copied, run.shown_table, commands))
+
+    # The header, then rows 1 to 28: row 1's x cut where y's cell begins, row 24's number
+    # and x under the prompt's line, its y but for ".250" too.
+    want = shown_table_lines(run.shown)
+    if (len(want) != 29 or want[0] != ["", "x", "y", "r", "ang"] or want[1][:2] != ["1:", "12345678"]
+            or want[24][:3] != ["", "", ".250"] or want[28][0] != "28:"):
+        run.failures.append("the screen's table is not the case to try: %s" % want)
+        return
+    selected = b.eval("getSelection().selectAllChildren(document.getElementById('text')), getSelection().toString()")
+    b.eval("getSelection().removeAllRanges()")
+    lines = [[f.strip() for f in line.split("\t")] for line in selected.split("\n")]
+    start = lines.index(want[0]) if want[0] in lines else -1
+    menu = [t.strip() for _, _, role, t in text_runs(run.shown) if role[0] == "menu"]
+    if start < 0 or lines[start:start + len(want)] != want:
+        run.failures.append("selecting the text over the canvas: the table's lines %s, the page's %s" % (want, lines))
+    elif not menu or any([m] not in lines for m in menu):
+        run.failures.append("the menu's rows %s are not lines of their own in %s" % (menu, lines))
+    elif len(run.failures) == failures:
+        print("the table whole: %d rows in the screen-reader table and in Copy the table; the text over the canvas: "
+              "%d lines of the table, a cell for each column" % (len(rows), len(want)))
 
 
 def live_region(b):
@@ -644,7 +723,9 @@ class _Page(unittest.TestCase):
             print("the failed scenario's files: %s" % self.dir)
 
     def replay(self, point_file, steps):
-        return replay(ARGS.replay, point_file, steps, self.dir, ARGS.text_check)
+        """The captures and log of vemra-replay's run; its standard error in self.replay_stderr."""
+        captures, log, self.replay_stderr = replay(ARGS.replay, point_file, steps, self.dir, ARGS.text_check)
+        return captures, log
 
     def errors(self):
         return clean(self.b.console_errors(self.since)) + self.b.failed_requests(self.since)
@@ -789,7 +870,8 @@ class Desktop(_PatternPage):
 
     def test_chosen_file(self):
         """A file chosen through the file input while the example waits: its screen and the
-        text over it; the log panel keeps the example's log, then the chosen file's, each
+        text over it, the notes on its lines read as something else beside its messages;
+        the log panel keeps the example's log, then the chosen file's, each
         after a line naming its file, and copies and saves it."""
         chosen = self.chosen_file()
         first_log = as_named(self.replay(ARGS.example, Steps())[1], EXAMPLE)
@@ -799,12 +881,72 @@ class Desktop(_PatternPage):
         steps.page_only("log kept")
         images, second_log = self.replay(chosen, steps)
         second_log = as_named(second_log, "chosen.dat")
+        notes = self.replay_stderr.replace(POINT_FILE, "chosen.dat")
         self.run.page_steps.update({"text over the canvas": text_over_canvas,
                                     "log kept": log_kept(first_log, second_log, self.dir)})
         self.choose(chosen)
         self.run.settle(0, "the file was chosen")
+        # The lines read as something else are named beside the file's messages, as
+        # vemra names them on standard error.
+        self.assertTrue(notes, "vemra-replay named no line of chosen.dat")
+        self.assertEqual(self.b.eval("document.getElementById('lines').textContent"), notes)
         self.run.perform(steps, images)
         self.finish()
+
+    def test_whole_table(self):
+        """31 points, the first two wider than their columns (123456789.125, 1e300), a
+        Distance whose result and prompt cover row 24, rows 29 to 31 below the screen's
+        edge: the table whole in the screen-reader table and in Copy the table, the text
+        over the canvas as the screen shows it in the table's columns (whole_table); after
+        the key, the table whole again."""
+        pts = [(123456789.125, 0.5), (1e300, 2.0)] + [(111.0, 46.25) if n == 24 else (0.75 * n, 1.0 * n)
+                                                     for n in range(3, 32)]
+        wide = self.point_file("wide.dat", "Wide numbers\nSTARTOFDATA\n" + "".join("%r,%r\n" % p for p in pts) +
+                               "ENDOFDATA\n")
+        steps = Steps()
+        steps.capture("wide_first_screen")
+        steps.click(*DISTANCE)
+        steps.click(*plot_pixel(pts, *pts[2]))
+        steps.click(*plot_pixel(pts, *pts[3]))
+        steps.capture("wide_distance")
+        steps.page_only("whole table")
+        steps.key("space")
+        steps.capture("wide_after_key")
+        images = self.replay(wide, steps)[0]
+        self.run.page_steps["whole table"] = whole_table
+        self.choose(wide)
+        self.run.settle(0, "the file was chosen")
+        self.run.perform(steps, images)
+        self.finish()
+        self.assertEqual(self.errors(), [])
+
+    def test_misread_lines(self):
+        """Lines read as something else (a field that is no number, a missing separator,
+        more than two fields, one field): the page names each beside the file's other
+        messages, as vemra-replay does on standard error, and shows the values as read."""
+        b = self.b
+        pasted = self.point_file("pasted.dat", "Pasted export\nSTARTOFDATA\n1,2\nH1, 10, 20\n10 20\n1,5;2,5\nabc\nENDOFDATA\n")
+        steps = Steps()
+        steps.capture("misread")
+        images = self.replay(pasted, steps)[0]
+        notes = self.replay_stderr.replace(POINT_FILE, "pasted.dat")
+        self.choose(pasted)
+        self.run.settle(0, "the file was chosen")
+        self.run.perform(steps, images)
+        messages = b.eval("document.getElementById('lines').textContent")
+        self.assertEqual(messages, notes)
+        self.assertEqual(len(messages.splitlines()), 4, messages)
+        for number, text in ((4, "H1, 10, 20"), (5, "10 20"), (6, "1,5;2,5"), (7, "abc")):
+            self.assertIn('vemra: pasted.dat:%d: "%s" read as ' % (number, text), messages)
+        # What the reader makes of each line: a field that is no number is 0, a missing
+        # field 0, fields past the second left out.
+        read = [(1, 2), (0, 10), (10, 0), (1, 5), (0, 0)]
+        want = [[str(n), "%.3f" % x, "%.3f" % y, "%.3f" % math.hypot(x, y), "%.4f" % math.degrees(math.atan2(y, x))]
+                for n, (x, y) in enumerate(read, 1)]
+        self.assertEqual(b.eval("[...document.querySelectorAll('#table tbody tr')].map(r => [...r.cells].map(c => c.textContent))"),
+                         want)
+        self.finish()
+        self.assertEqual(self.errors(), [])
 
     def test_file_name(self):
         """The program reads the chosen file under its own name: its log says so, the page

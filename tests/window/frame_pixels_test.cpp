@@ -22,7 +22,7 @@ using pc::ScreenRect;
 using pc::window::PixelTarget;
 using pc::window::Placement;
 using pc::window::SurfaceRect;
-constexpr int kW = pc::SCREEN_WIDTH, kH = pc::SCREEN_HEIGHT;
+constexpr int PICTURE_W = pc::SCREEN_WIDTH, PICTURE_H = pc::SCREEN_HEIGHT;
 
 struct PlaceCase {
     const char* name;
@@ -45,6 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceCase{"TwiceWithBorders", 1500, 1000, {2, 110, 20}},
                       PlaceCase{"JustBelowTwice", 1279, 959, {1, 319, 239}},
                       PlaceCase{"TallerThanWide", 1300, 2000, {2, 10, 520}},
+                      // Twice as wide but not twice as high: scale 2 would cut off the top
+                      // rows and the menu with them.
+                      PlaceCase{"WideAndLow", 1400, 600, {1, 380, 60}},
                       PlaceCase{"OnePixelLarger", 641, 481, {1, 0, 0}},
                       PlaceCase{"Smaller", 333, 222, {1, -153, -129}}, PlaceCase{"OnePixel", 1, 1, {1, -319, -239}},
                       PlaceCase{"JustSmaller", 639, 479, {1, 0, 0}}),
@@ -53,22 +56,22 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PicturePlacement, EveryScreenPixelIsFoundAgainFromTheMiddleOfItsSquare) {
     for (const Placement p : {Placement{1, 0, 0}, Placement{2, 110, 20}, Placement{3, -5, 7}, Placement{4, 0, 0}}) {
         SCOPED_TRACE(::testing::PrintToString(p));
-        for (int x = 0; x < kW; ++x) {
+        for (int x = 0; x < PICTURE_W; ++x) {
             const int sx = pc::window::surface_x(p, x);
             ASSERT_EQ(sx, p.left + x * p.scale + p.scale / 2);
             ASSERT_EQ(pc::window::screen_x(p, sx), x);
             // Every column of the square is that pixel.
             for (int k = 0; k < p.scale; ++k) ASSERT_EQ(pc::window::screen_x(p, p.left + x * p.scale + k), x);
         }
-        for (int y = 0; y < kH; ++y) {
+        for (int y = 0; y < PICTURE_H; ++y) {
             ASSERT_EQ(pc::window::screen_y(p, pc::window::surface_y(p, y)), y);
             for (int k = 0; k < p.scale; ++k) ASSERT_EQ(pc::window::screen_y(p, p.top + y * p.scale + k), y);
         }
         // The borders lie past the screen, for the caller to clamp.
         EXPECT_LT(pc::window::screen_x(p, p.left - 1), 0);
         EXPECT_LT(pc::window::screen_y(p, p.top - 1), 0);
-        EXPECT_GE(pc::window::screen_x(p, p.left + kW * p.scale), kW);
-        EXPECT_GE(pc::window::screen_y(p, p.top + kH * p.scale), kH);
+        EXPECT_GE(pc::window::screen_x(p, p.left + PICTURE_W * p.scale), PICTURE_W);
+        EXPECT_GE(pc::window::screen_y(p, p.top + PICTURE_H * p.scale), PICTURE_H);
     }
 }
 
@@ -88,14 +91,14 @@ class ScreenRectOnSurface : public ::testing::TestWithParam<DrawCase> {};
 // target's pixel size; every other pixel is left as it was.
 TEST_P(ScreenRectOnSurface, WritesEachIndexAsASquareOfItsColourAndNothingElse) {
     const DrawCase& c = GetParam();
-    std::vector<std::uint8_t> indexes(static_cast<std::size_t>(kW) * kH);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) indexes[static_cast<std::size_t>(y * kW + x)] = static_cast<std::uint8_t>((x * 7 + y * 3 + x / 5) % 16);
+    std::vector<std::uint8_t> indexes(static_cast<std::size_t>(PICTURE_W) * PICTURE_H);
+    for (int y = 0; y < PICTURE_H; ++y)
+        for (int x = 0; x < PICTURE_W; ++x) indexes[static_cast<std::size_t>(y * PICTURE_W + x)] = static_cast<std::uint8_t>((x * 7 + y * 3 + x / 5) % 16);
     std::array<std::uint32_t, 16> colours{};
     for (std::uint32_t i = 0; i < 16; ++i) colours[i] = 0x01020304u * (i + 1) + 0x00A000B0u;
     const int pitch = c.width * c.bytes_per_pixel + 13;  // rows padded, as surfaces may be
-    constexpr std::uint8_t kUntouched = 0xEE;
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(pitch) * c.height, kUntouched);
+    constexpr std::uint8_t UNTOUCHED = 0xEE;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(pitch) * c.height, UNTOUCHED);
     const PixelTarget t{pixels.data(), pitch, c.bytes_per_pixel, c.width, c.height};
 
     const SurfaceRect area = pc::window::draw_screen_rect(t, c.at, indexes.data(), colours, c.rect);
@@ -108,16 +111,16 @@ TEST_P(ScreenRectOnSurface, WritesEachIndexAsASquareOfItsColourAndNothingElse) {
             // The screen pixel this target pixel shows, worked out from the placement.
             const int dx = x - c.at.left, dy = y - c.at.top;
             const int px = dx >= 0 ? dx / c.at.scale : -1, py = dy >= 0 ? dy / c.at.scale : -1;
-            const bool inside = px >= std::max(c.rect.left, 0) && px < std::min(c.rect.right, kW) &&
-                                py >= std::max(c.rect.top, 0) && py < std::min(c.rect.bottom, kH);
+            const bool inside = px >= std::max(c.rect.left, 0) && px < std::min(c.rect.right, PICTURE_W) &&
+                                py >= std::max(c.rect.top, 0) && py < std::min(c.rect.bottom, PICTURE_H);
             const std::uint8_t* at = &pixels[static_cast<std::size_t>(y * pitch + x * c.bytes_per_pixel)];
             std::uint32_t got = 0;
             std::memcpy(&got, at, static_cast<std::size_t>(c.bytes_per_pixel));
             std::uint32_t want = 0;
             if (inside) {
-                want = colours[indexes[static_cast<std::size_t>(py * kW + px)]] & value_mask;
+                want = colours[indexes[static_cast<std::size_t>(py * PICTURE_W + px)]] & value_mask;
             } else {
-                std::memset(&want, kUntouched, static_cast<std::size_t>(c.bytes_per_pixel));
+                std::memset(&want, UNTOUCHED, static_cast<std::size_t>(c.bytes_per_pixel));
             }
             if (got != want) {
                 ADD_FAILURE() << "target pixel " << x << "," << y << (inside ? " (inside)" : " (outside)") << ": got 0x"
@@ -129,7 +132,7 @@ TEST_P(ScreenRectOnSurface, WritesEachIndexAsASquareOfItsColourAndNothingElse) {
     // Nor is anything written in the padding past a row.
     for (int y = 0; y < c.height; ++y)
         for (int b = c.width * c.bytes_per_pixel; b < pitch; ++b)
-            ASSERT_EQ(pixels[static_cast<std::size_t>(y * pitch + b)], kUntouched) << "row " << y;
+            ASSERT_EQ(pixels[static_cast<std::size_t>(y * pitch + b)], UNTOUCHED) << "row " << y;
 }
 
 INSTANTIATE_TEST_SUITE_P(

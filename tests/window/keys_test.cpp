@@ -49,4 +49,55 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"Insert", SDLK_INSERT, KMOD_NONE, 0x5200}, KeyCase{"Delete", SDLK_DELETE, KMOD_NONE, 0x5300}),
     testing_support::CaseName{});
 
+// ---- the copy shortcut ----
+
+struct CopyCase {
+    const char* name;
+    SDL_Keycode sym;
+    Uint16 mod;
+    bool copies;
+};
+
+class SdlCopyShortcut : public ::testing::TestWithParam<CopyCase> {};
+
+// Ctrl+C and Ctrl+Insert copy the screen's text; with Alt as well (Ctrl+Alt is AltGr,
+// which types a character on many layouts) the press is a key like any other.
+TEST_P(SdlCopyShortcut, IsCtrlCOrCtrlInsertAndNothingWithAlt) {
+    const CopyCase& c = GetParam();
+    SDL_Keysym k{};
+    k.sym = c.sym;
+    k.mod = c.mod;
+    EXPECT_EQ(pc::copy_shortcut(pc::window::key_press(k)), c.copies);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, SdlCopyShortcut,
+    ::testing::Values(CopyCase{"CtrlC", SDLK_c, KMOD_LCTRL, true}, CopyCase{"RightCtrlC", SDLK_c, KMOD_RCTRL, true},
+                      CopyCase{"CtrlInsert", SDLK_INSERT, KMOD_LCTRL, true},
+                      CopyCase{"CtrlAltC", SDLK_c, KMOD_LCTRL | KMOD_LALT, false},
+                      CopyCase{"CtrlAltGrC", SDLK_c, KMOD_LCTRL | KMOD_RALT, false},
+                      CopyCase{"CtrlAltInsert", SDLK_INSERT, KMOD_LCTRL | KMOD_LALT, false},
+                      CopyCase{"AltC", SDLK_c, KMOD_LALT, false}, CopyCase{"PlainC", SDLK_c, KMOD_NONE, false},
+                      CopyCase{"PlainInsert", SDLK_INSERT, KMOD_NONE, false}, CopyCase{"CtrlD", SDLK_d, KMOD_LCTRL, false}),
+    testing_support::CaseName{});
+
+// The same rule wherever the press comes from (a browser names the key as typed, "c" or
+// "C", and says Alt beside it).
+TEST(CopyShortcut, WithAltIsNoCopyWhateverTheKeysName) {
+    for (const char* key : {"c", "C", "Insert"}) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(pc::copy_shortcut(pc::KeyPress{key, true, false, false}));
+        EXPECT_FALSE(pc::copy_shortcut(pc::KeyPress{key, true, true, false})) << "Ctrl+Alt";
+        EXPECT_FALSE(pc::copy_shortcut(pc::KeyPress{key, true, false, true})) << "Ctrl+Meta";
+    }
+}
+
+// The program gets Ctrl+Alt+Insert as Insert, its key.
+TEST(CopyShortcut, CtrlAltInsertReachesTheProgramAsInsert) {
+    SDL_Keysym k{};
+    k.sym = SDLK_INSERT;
+    k.mod = KMOD_LCTRL | KMOD_LALT;
+    EXPECT_EQ(pc::pc_key_code(pc::window::key_press(k)), 0x5200);
+}
+
 }  // namespace

@@ -11,7 +11,7 @@ namespace window_probe {
 // 6-bit components as the graphics services take them: 0x00BBGGRR.
 constexpr std::uint32_t rgb6(std::uint32_t r, std::uint32_t g, std::uint32_t b) { return b << 16 | g << 8 | r; }
 
-inline constexpr std::array<std::uint32_t, 16> kPalette = {
+inline constexpr std::array<std::uint32_t, 16> PALETTE = {
     rgb6(0x01, 0x02, 0x15), rgb6(0x3F, 0x00, 0x00), rgb6(0x00, 0x3F, 0x00), rgb6(0x00, 0x00, 0x3F),
     rgb6(0x3F, 0x3F, 0x00), rgb6(0x3F, 0x00, 0x3F), rgb6(0x00, 0x3F, 0x3F), rgb6(0x2A, 0x15, 0x05),
     rgb6(0x10, 0x20, 0x30), rgb6(0x30, 0x20, 0x10), rgb6(0x05, 0x2A, 0x15), rgb6(0x15, 0x05, 0x2A),
@@ -19,13 +19,13 @@ inline constexpr std::array<std::uint32_t, 16> kPalette = {
 };
 
 // Sixteen bars, colour i from x = 40 i to 40 i + 39, between these rows.
-inline constexpr int kBarTop = 40;
-inline constexpr int kBarBottom = 439;
-inline constexpr int kBarWidth = 40;
+inline constexpr int BAR_TOP = 40;
+inline constexpr int BAR_BOTTOM = 439;
+inline constexpr int BAR_WIDTH = 40;
 // A one-pixel frame of colour 15 around the whole screen.
-inline constexpr int kFrameColour = 15;
+inline constexpr int FRAME_COLOUR = 15;
 // What the "draw" command adds: a filled box of this colour.
-inline constexpr int kBoxColour = 12;
-inline constexpr int kBoxLeft = 200, kBoxTop = 100, kBoxRight = 299, kBoxBottom = 149;
+inline constexpr int BOX_COLOUR = 12;
+inline constexpr int BOX_LEFT = 200, BOX_TOP = 100, BOX_RIGHT = 299, BOX_BOTTOM = 149;
 
 }  // namespace window_probe

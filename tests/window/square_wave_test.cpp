@@ -12,12 +12,12 @@ namespace {
 
 using pc::window::SquareWave;
 
-constexpr int kRate = 48000;
-constexpr double kAmplitude = 0.5;
-constexpr int kPeak = 16383;  // kAmplitude of full scale, give or take one
-constexpr int kRampSamples = 48;  // 1 ms
+constexpr int RATE = 48000;
+constexpr double AMPLITUDE = 0.5;
+constexpr int PEAK = 16383;  // AMPLITUDE of full scale, give or take one
+constexpr int RAMP_SAMPLES = 48;  // 1 ms
 
-SquareWave make() { return SquareWave(kRate, kAmplitude, 0.001); }
+SquareWave make() { return SquareWave(RATE, AMPLITUDE, 0.001); }
 
 std::vector<std::int16_t> render(SquareWave& w, double hz, std::size_t n) {
     std::vector<std::int16_t> out(n);
@@ -36,11 +36,11 @@ TEST(SquareWave, SoundsAtTheFrequencyAskedFor) {
         SCOPED_TRACE(hz);
         SquareWave w = make();
         std::vector<std::int16_t> all;
-        for (int chunk = 0; chunk < kRate / 512; ++chunk) {
+        for (int chunk = 0; chunk < RATE / 512; ++chunk) {
             const auto part = render(w, hz, 512);
             all.insert(all.end(), part.begin(), part.end());
         }
-        const double seconds = static_cast<double>(all.size()) / kRate;
+        const double seconds = static_cast<double>(all.size()) / RATE;
         EXPECT_NEAR(rising_crossings(all) / seconds, hz, 1.5 / seconds);
     }
 }
@@ -66,16 +66,16 @@ TEST(SquareWave, RampsUpAndDownOverAMillisecondAndIsThenSilent) {
 
     const auto on = render(w, 440.0, 4800);
     EXPECT_FALSE(w.silent());
-    EXPECT_LE(std::abs(on[0]), kPeak / kRampSamples + 1) << "jumps straight to full level";
-    EXPECT_LT(std::abs(on[kRampSamples / 2]), kPeak * 6 / 10);
+    EXPECT_LE(std::abs(on[0]), PEAK / RAMP_SAMPLES + 1) << "jumps straight to full level";
+    EXPECT_LT(std::abs(on[RAMP_SAMPLES / 2]), PEAK * 6 / 10);
     // Full level from the end of the ramp to the end of the first half-cycle (54 samples).
-    for (std::size_t i = kRampSamples + 1; i < 54; ++i) EXPECT_NEAR(on[i], kPeak, 1) << i;
-    for (std::size_t i = 56; i < 100; ++i) EXPECT_NEAR(on[i], -kPeak, 1) << i;
+    for (std::size_t i = RAMP_SAMPLES + 1; i < 54; ++i) EXPECT_NEAR(on[i], PEAK, 1) << i;
+    for (std::size_t i = 56; i < 100; ++i) EXPECT_NEAR(on[i], -PEAK, 1) << i;
 
     const auto off = render(w, 0.0, 200);
-    EXPECT_GT(std::abs(off[0]), kPeak * 9 / 10) << "stops dead";
-    EXPECT_LT(std::abs(off[kRampSamples / 2]), kPeak * 6 / 10);
-    for (std::size_t i = kRampSamples; i < off.size(); ++i) EXPECT_EQ(off[i], 0) << i;
+    EXPECT_GT(std::abs(off[0]), PEAK * 9 / 10) << "stops dead";
+    EXPECT_LT(std::abs(off[RAMP_SAMPLES / 2]), PEAK * 6 / 10);
+    for (std::size_t i = RAMP_SAMPLES; i < off.size(); ++i) EXPECT_EQ(off[i], 0) << i;
     EXPECT_TRUE(w.silent());
 }
 
@@ -97,21 +97,21 @@ TEST(SquareWave, FrequenciesBeyondHearingAverageOutAndNonsenseIsSilence) {
         int max_level;
     };
     const Case cases[] = {
-        {1193180.0, kPeak / 40},  // the timer's own rate, divisor 1
+        {1193180.0, PEAK / 40},  // the timer's own rate, divisor 1
         {1e9, 1},
         {1e300, 1},
         {0.0, 0},
         {-440.0, 0},
         {std::numeric_limits<double>::infinity(), 0},
         {std::numeric_limits<double>::quiet_NaN(), 0},
-        {std::numeric_limits<double>::denorm_min(), kPeak + 1},  // a steady level, no division by nothing
+        {std::numeric_limits<double>::denorm_min(), PEAK + 1},  // a steady level, no division by nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hz);
         SquareWave w = make();
         const auto s = render(w, c.hz, 4800);
         int loudest = 0;
-        for (std::size_t i = kRampSamples; i < s.size(); ++i) loudest = std::max(loudest, std::abs(static_cast<int>(s[i])));
+        for (std::size_t i = RAMP_SAMPLES; i < s.size(); ++i) loudest = std::max(loudest, std::abs(static_cast<int>(s[i])));
         EXPECT_LE(loudest, c.max_level);
     }
 }

@@ -18,6 +18,7 @@ if(TARGET vemra_window_host)
       ${CMAKE_CURRENT_LIST_DIR}/square_wave_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/frame_pixels_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/keys_test.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/window_title_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/x_session.cpp
       ${VEMRA_TESTS_DIR}/support/png_reader.cpp
       ${VEMRA_TESTS_DIR}/support/temp_dir.cpp
@@ -35,6 +36,7 @@ if(TARGET vemra_window_host)
   vemra_program_test(test_window_faults LABEL window
     SOURCES
       ${CMAKE_CURRENT_LIST_DIR}/window_faults_test.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/stuck_sound_server.cpp
       ${VEMRA_TESTS_DIR}/e2e/scenario.cpp
       ${VEMRA_TESTS_DIR}/support/pty_process.cpp
       ${VEMRA_TESTS_DIR}/support/unifont.cpp
@@ -50,7 +52,9 @@ if(TARGET vemra)
   vemra_program_test(test_window_start LABEL window
     SOURCES
       ${CMAKE_CURRENT_LIST_DIR}/window_start_test.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/launcher_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/x_record.cpp
+      ${VEMRA_TESTS_DIR}/support/pty_process.cpp
       ${VEMRA_TESTS_DIR}/e2e/scenario.cpp
       ${VEMRA_TESTS_DIR}/support/unifont.cpp
       ${VEMRA_TESTS_DIR}/support/text_check.cpp

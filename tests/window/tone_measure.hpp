@@ -19,8 +19,8 @@ struct Tone {
 // rising zero crossings, and how its edges rise and fall.
 inline Tone measure_last_tone(const std::vector<std::int16_t>& s, int rate) {
     Tone t;
-    constexpr int kThreshold = 100;
-    const auto loud = [&](std::size_t i) { return std::abs(static_cast<int>(s[i])) > kThreshold; };
+    constexpr int THRESHOLD = 100;
+    const auto loud = [&](std::size_t i) { return std::abs(static_cast<int>(s[i])) > THRESHOLD; };
     std::size_t last = s.size();
     while (last > 0 && !loud(last - 1)) --last;
     if (last == 0) return t;

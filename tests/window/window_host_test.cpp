@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <thread>
@@ -28,8 +29,8 @@ namespace window_test {
 namespace {
 
 using testing_support::RgbImage;
-constexpr int kW = 640, kH = 480;
-const Seconds kPatience{15};  // generous: the tests run many at a time
+constexpr int PICTURE_W = 640, PICTURE_H = 480;
+const Seconds PATIENCE{15};  // generous: the tests run many at a time
 
 // 6-bit palette component to 8 bits, as a VGA's DAC output is usually widened.
 std::uint32_t rgb8(std::uint32_t packed6) {
@@ -37,7 +38,7 @@ std::uint32_t rgb8(std::uint32_t packed6) {
     return widen(packed6 & 0x3F) << 16 | widen((packed6 >> 8) & 0x3F) << 8 | widen((packed6 >> 16) & 0x3F);
 }
 
-std::uint32_t colour_rgb(int index) { return rgb8(window_probe::kPalette[static_cast<std::size_t>(index)]); }
+std::uint32_t colour_rgb(int index) { return rgb8(window_probe::PALETTE[static_cast<std::size_t>(index)]); }
 
 std::string hex(std::uint32_t c) {
     char b[16];
@@ -68,8 +69,8 @@ public:
         std::vector<std::string> argv{WINDOW_PROBE, "picture", capture_path};
         if (slow_ms > 0) argv.insert(argv.end(), {"--slow", std::to_string(slow_ms)});
         probe = std::make_unique<Process>(argv, env(), dir.file("stderr.txt"));
-        if (!probe->expect_line("ready", kPatience)) return;
-        window = x.wait_for_window(window_test::kWindowTitle, kPatience);
+        if (!probe->expect_line("ready", PATIENCE)) return;
+        window = x.wait_for_window(window_test::PROBE_TITLE, PATIENCE);
         if (!testing_support::read_png(capture_path, capture)) window = 0;
     }
     ~ProbeSession() {
@@ -93,7 +94,7 @@ public:
     // difference if none did in time, saved beside the capture.
     std::string wait_for_picture(const RgbImage& want, int scale, int left, int top) {
         std::string diff = "no screenshot";
-        const auto end = std::chrono::steady_clock::now() + kPatience;
+        const auto end = std::chrono::steady_clock::now() + PATIENCE;
         do {
             if (const auto shot = x.screenshot(window)) {
                 diff = compare_scaled(*shot, want, scale, left, top);
@@ -110,12 +111,12 @@ public:
     // any step failed).
     std::string back_to_graphics() {
         probe->write_line("text");
-        if (!probe->expect_line("done text", kPatience) || !x.wait_until_gone(window_test::kWindowTitle, kPatience))
+        if (!probe->expect_line("done text", PATIENCE) || !x.wait_until_gone(window_test::PROBE_TITLE, PATIENCE))
             return "";
         const std::string again = dir.file("again.png");
         probe->write_line("graphics " + again);
-        if (!probe->expect_line("done graphics " + again, kPatience)) return "";
-        window = x.wait_for_window(window_test::kWindowTitle, kPatience);
+        if (!probe->expect_line("done graphics " + again, PATIENCE)) return "";
+        window = x.wait_for_window(window_test::PROBE_TITLE, PATIENCE);
         return window != 0 ? again : "";
     }
 
@@ -123,13 +124,13 @@ public:
     bool move_to(int wx, int wy, int px, int py) {
         if (!x.xdotool({"mousemove", "--sync", "--window", std::to_string(window), std::to_string(wx), std::to_string(wy)}))
             return false;
-        return probe->expect_line(mouse_line(0, px, py), kPatience);
+        return probe->expect_line(mouse_line(0, px, py), PATIENCE);
     }
 
     // The lines after the ones already read, up to and including want.
     std::vector<std::string> lines_until(const std::string& want) {
         const std::size_t from = probe->seen().size();
-        probe->expect_line(want, kPatience);
+        probe->expect_line(want, PATIENCE);
         return {probe->seen().begin() + static_cast<std::ptrdiff_t>(from), probe->seen().end()};
     }
 
@@ -155,11 +156,11 @@ TEST_P(WindowAtScale, OpensAtTheLargestScaleThatFitsAndShowsTheFramebufferPixelF
     const ScaleCase c = GetParam();
     ProbeSession s(c.screen_w, c.screen_h);
     ASSERT_TRUE(s.ok()) << "the probe did not come up: " << s.probe_stderr();
-    EXPECT_EQ(s.x.windows_titled(window_test::kWindowTitle).size(), 1u);
+    EXPECT_EQ(s.x.windows_titled(window_test::PROBE_TITLE).size(), 1u);
     const auto g = s.x.geometry(s.window);
     ASSERT_TRUE(g);
-    ASSERT_EQ(g->width, kW * c.scale);
-    ASSERT_EQ(g->height, kH * c.scale);
+    ASSERT_EQ(g->width, PICTURE_W * c.scale);
+    ASSERT_EQ(g->height, PICTURE_H * c.scale);
 
     // The capture is the picture the probe meant to draw, in the probe's palette.
     struct Named {
@@ -167,7 +168,7 @@ TEST_P(WindowAtScale, OpensAtTheLargestScaleThatFitsAndShowsTheFramebufferPixelF
     };
     std::vector<Named> named = {{0, 0, 15},   {639, 0, 15},  {0, 479, 15}, {639, 479, 15},
                                 {320, 0, 15}, {0, 240, 15},  {320, 20, 0}, {320, 460, 0}};
-    for (int i = 0; i < 16; ++i) named.push_back({i * window_probe::kBarWidth + 20, 240, i});
+    for (int i = 0; i < 16; ++i) named.push_back({i * window_probe::BAR_WIDTH + 20, 240, i});
     for (const Named& n : named)
         ASSERT_EQ(hex(s.capture.at(n.x, n.y)), hex(colour_rgb(n.colour))) << "capture at " << n.x << "," << n.y;
 
@@ -200,12 +201,12 @@ TEST_P(WindowAtScale, FunctionFourMovesThePointerThePersonSees) {
     ASSERT_TRUE(s.ok()) << s.probe_stderr();
     ASSERT_TRUE(s.move_to(10 * c.scale, 10 * c.scale, 10, 10));
     s.probe->write_line("warp 100 200");
-    ASSERT_TRUE(s.probe->expect_line("done warp 100 200", kPatience));
+    ASSERT_TRUE(s.probe->expect_line("done warp 100 200", PATIENCE));
     const auto p = s.x.pointer_in(s.window);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->first / c.scale, 100) << "pointer x in the window " << p->first;
     EXPECT_EQ(p->second / c.scale, 200) << "pointer y in the window " << p->second;
-    EXPECT_TRUE(s.probe->expect_line(mouse_line(0, 100, 200), kPatience));
+    EXPECT_TRUE(s.probe->expect_line(mouse_line(0, 100, 200), PATIENCE));
     // And the driver keeps following the person's pointer from there.
     EXPECT_TRUE(s.move_to(300 * c.scale, 50 * c.scale, 300, 50));
 }
@@ -216,7 +217,7 @@ TEST_P(WindowAtScale, TheCursorIsShownExactlyWhileTheDriverShowsIt) {
     ASSERT_TRUE(s.ok()) << s.probe_stderr();
     ASSERT_TRUE(s.move_to(50 * c.scale, 60 * c.scale, 50, 60));
     const auto cursor_becomes = [&](bool visible) {
-        const auto end = std::chrono::steady_clock::now() + kPatience;
+        const auto end = std::chrono::steady_clock::now() + PATIENCE;
         do {
             if (s.x.cursor_visible() == visible) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -225,16 +226,20 @@ TEST_P(WindowAtScale, TheCursorIsShownExactlyWhileTheDriverShowsIt) {
     };
     EXPECT_TRUE(cursor_becomes(true)) << "shown after the probe's show";
     s.probe->write_line("hide");
-    ASSERT_TRUE(s.probe->expect_line("done hide", kPatience));
+    ASSERT_TRUE(s.probe->expect_line("done hide", PATIENCE));
     EXPECT_TRUE(cursor_becomes(false)) << "hidden after a hide";
     s.probe->write_line("show");
-    ASSERT_TRUE(s.probe->expect_line("done show", kPatience));
+    ASSERT_TRUE(s.probe->expect_line("done show", PATIENCE));
     EXPECT_TRUE(cursor_becomes(true)) << "shown again after the matching show";
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, WindowAtScale,
                          ::testing::Values(ScaleCase{"Small", 1024, 768, 1}, ScaleCase{"FullHd", 1920, 1080, 2},
-                                           ScaleCase{"FourTimes", 2600, 2000, 4}),
+                                           ScaleCase{"FourTimes", 2600, 2000, 4},
+                                           // Room for twice the picture, but not for the window's
+                                           // frame beside it (32 pixels across, 64 down): once.
+                                           ScaleCase{"WidthWithin32OfTwice", 1300, 1100, 1},
+                                           ScaleCase{"HeightWithin64OfTwice", 1400, 1000, 1}),
                          testing_support::CaseName{});
 
 // ---- a resized window keeps a whole-number scale inside black borders ----
@@ -255,7 +260,7 @@ TEST_P(WindowResized, KeepsAWholeNumberScaleInBlackBordersAndMapsThePointerThrou
     // At the screen's corner, so that the whole window stays on screen for xwd.
     ASSERT_TRUE(s.x.xdotool({"windowmove", std::to_string(s.window), "0", "0"}));
     ASSERT_TRUE(s.x.xdotool({"windowsize", std::to_string(s.window), std::to_string(c.window_w), std::to_string(c.window_h)}));
-    const int left = (c.window_w - kW * c.scale) / 2, top = (c.window_h - kH * c.scale) / 2;
+    const int left = (c.window_w - PICTURE_W * c.scale) / 2, top = (c.window_h - PICTURE_H * c.scale) / 2;
     EXPECT_EQ(s.wait_for_picture(s.capture, c.scale, left, top), "");
 
     struct Point {
@@ -280,7 +285,9 @@ TEST_P(WindowResized, KeepsAWholeNumberScaleInBlackBordersAndMapsThePointerThrou
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowResized,
                          ::testing::Values(ResizeCase{"Wider", 1024, 768, 1000, 700, 1},
-                                           ResizeCase{"TwiceWithBorders", 1920, 1080, 1500, 1000, 2}),
+                                           ResizeCase{"TwiceWithBorders", 1920, 1080, 1500, 1000, 2},
+                                           // Twice as wide, not twice as high: still one, menu and all.
+                                           ResizeCase{"WideAndLow", 1920, 1080, 1400, 600, 1}),
                          testing_support::CaseName{});
 
 // ---- buttons and keys queue between polls ----
@@ -298,7 +305,7 @@ TEST_P(WindowInput, EveryButtonChangeIsReadInOrderEvenBetweenTwoPolls) {
                                            mouse_line(3, 200, 100), mouse_line(2, 200, 100), mouse_line(0, 200, 100)};
     std::vector<std::string> got;
     std::string line;
-    while (got.size() < want.size() && s.probe->read_line(line, kPatience)) got.push_back(line);
+    while (got.size() < want.size() && s.probe->read_line(line, PATIENCE)) got.push_back(line);
     EXPECT_EQ(got, want);
 }
 
@@ -342,8 +349,43 @@ TEST_P(WindowInput, KeysArriveOneEachAndQueue) {
     ASSERT_TRUE(s.x.xdotool(args));
     std::vector<std::string> got;
     std::string line;
-    while (got.size() < want.size() && s.probe->read_line(line, kPatience)) got.push_back(line);
+    while (got.size() < want.size() && s.probe->read_line(line, PATIENCE)) got.push_back(line);
     EXPECT_EQ(got, want);
+}
+
+// ---- the copy shortcut ----
+
+// The clipboard as another program reads it.
+std::string clipboard(const Xvfb& x) { return run({"xclip", "-o", "-selection", "clipboard"}, x.env(), Seconds(5)).out; }
+
+bool clipboard_becomes(const Xvfb& x, const std::function<bool(const std::string&)>& want) {
+    const auto end = std::chrono::steady_clock::now() + PATIENCE;
+    do {
+        if (want(clipboard(x))) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
+
+// Ctrl+Alt (AltGr on many layouts) with C or Insert types a key; the clipboard keeps
+// what another program put there, until Ctrl+C takes it (the probe shows no text a copy
+// carries, so its copy is empty).
+TEST(WindowCopy, CtrlAltCAndCtrlAltInsertAreKeysNotACopy) {
+    ProbeSession s(1024, 768);
+    ASSERT_TRUE(s.ok()) << s.probe_stderr();
+    ASSERT_EQ(run({"/bin/sh", "-c", "printf 'held elsewhere' | xclip -i -selection clipboard >/dev/null 2>&1"}, s.x.env())
+                  .status,
+              0);
+    ASSERT_TRUE(clipboard_becomes(s.x, [](const std::string& c) { return c == "held elsewhere"; }));
+    ASSERT_TRUE(s.move_to(100, 100, 100, 100));
+    ASSERT_TRUE(s.x.xdotool({"windowfocus", "--sync", std::to_string(s.window)}));
+    ASSERT_TRUE(s.x.xdotool({"key", "--delay", "20", "ctrl+alt+c", "ctrl+alt+Insert", "b"}));
+    // Insert's scan code in the high byte; then b, read after the two before it.
+    EXPECT_EQ(s.lines_until("key 98"), (std::vector<std::string>{"key " + std::to_string(0x5200), "key 98"}));
+    EXPECT_EQ(clipboard(s.x), "held elsewhere");
+
+    ASSERT_TRUE(s.x.xdotool({"key", "ctrl+c"}));
+    EXPECT_TRUE(clipboard_becomes(s.x, [](const std::string& c) { return c != "held elsewhere"; })) << "Ctrl+C copied nothing";
 }
 
 // ---- input while the tone sounds ----
@@ -358,14 +400,14 @@ protected:
         ASSERT_TRUE(s.move_to(200, 100, 200, 100));
         ASSERT_TRUE(s.x.xdotool({"windowfocus", "--sync", std::to_string(s.window)}));
         s.probe->write_line("tone");
-        ASSERT_TRUE(s.probe->expect_line("sounding", kPatience));
+        ASSERT_TRUE(s.probe->expect_line("sounding", PATIENCE));
     }
     // Ends the tone once the server has handed the probe everything done before: its
     // events go out before it answers a client that comes after them.
     void end_tone() {
         ASSERT_TRUE(s.x.xdotool({"getmouselocation"}));
         s.probe->write_line("quiet");
-        ASSERT_TRUE(s.probe->expect_line("done tone", kPatience));
+        ASSERT_TRUE(s.probe->expect_line("done tone", PATIENCE));
     }
     ProbeSession s{1024, 768};
 };
@@ -403,12 +445,12 @@ TEST(WindowFrames, AFrameHeldBackForTheDisplayRateStillComesUpWithoutAnyEvent) {
     ASSERT_TRUE(s.ok()) << s.probe_stderr();
     const std::string after = s.dir.file("after.png");
     s.probe->write_line("draw " + after);
-    ASSERT_TRUE(s.probe->expect_line("done draw " + after, kPatience));
+    ASSERT_TRUE(s.probe->expect_line("done draw " + after, PATIENCE));
     RgbImage want;
     ASSERT_TRUE(testing_support::read_png(after, want));
     // The probe's second box, drawn straight after a present, is in the capture.
-    ASSERT_EQ(hex(want.at(250, 125)), hex(colour_rgb(window_probe::kBoxColour + 1)));
-    ASSERT_EQ(hex(want.at(window_probe::kBoxLeft, window_probe::kBoxTop)), hex(colour_rgb(window_probe::kBoxColour)));
+    ASSERT_EQ(hex(want.at(250, 125)), hex(colour_rgb(window_probe::BOX_COLOUR + 1)));
+    ASSERT_EQ(hex(want.at(window_probe::BOX_LEFT, window_probe::BOX_TOP)), hex(colour_rgb(window_probe::BOX_COLOUR)));
     EXPECT_EQ(s.wait_for_picture(want, 1, 0, 0), "");
 }
 
@@ -417,13 +459,13 @@ TEST(WindowFrames, WhatWasDrawnBeforeABlockingKeyReadComesUpWhileItWaits) {
     ASSERT_TRUE(s.ok()) << s.probe_stderr();
     const std::string after = s.dir.file("after.png");
     s.probe->write_line("wait-key " + after);
-    ASSERT_TRUE(s.probe->expect_line("waiting", kPatience));
+    ASSERT_TRUE(s.probe->expect_line("waiting", PATIENCE));
     RgbImage want;
     ASSERT_TRUE(testing_support::read_png(after, want));
     EXPECT_EQ(s.wait_for_picture(want, 1, 0, 0), "");
     ASSERT_TRUE(s.x.xdotool({"windowfocus", "--sync", std::to_string(s.window)}));
     ASSERT_TRUE(s.x.xdotool({"key", "x"}));
-    EXPECT_TRUE(s.probe->expect_line("key 120", kPatience));
+    EXPECT_TRUE(s.probe->expect_line("key 120", PATIENCE));
 }
 
 TEST(WindowModes, TheTextScreenClosesTheWindowAndGraphicsOpensItAgain) {
@@ -440,12 +482,27 @@ TEST(WindowModes, TheTextScreenClosesTheWindowAndGraphicsOpensItAgain) {
     EXPECT_EQ(s.lines_until(mouse_line(0, 30, 40)), (std::vector<std::string>{mouse_line(2, 30, 40), mouse_line(0, 30, 40)}));
 }
 
+// A note on the program's input goes to standard error, and into the window's title for
+// a person with no terminal, also while the window is up.
+TEST(WindowTitle, TakesEveryNoteOnTheInput) {
+    ProbeSession s(1024, 768);
+    ASSERT_TRUE(s.ok()) << s.probe_stderr();
+    const std::string note = "vemra: VEMRA.DAT:4: 'H1, 10, 20' read as (0, 10): a field that is no number";
+    s.probe->write_line("note " + note);
+    ASSERT_TRUE(s.probe->expect_line("done note " + note, PATIENCE));
+    EXPECT_NE(s.x.wait_for_window(window_test::PROBE_TITLE + " \xE2\x80\x94 " + note, PATIENCE), 0u);
+    s.probe->write_line("note second");
+    ASSERT_TRUE(s.probe->expect_line("done note second", PATIENCE));
+    EXPECT_NE(s.x.wait_for_window(window_test::PROBE_TITLE + " \xE2\x80\x94 " + note + " \xE2\x80\x94 second", PATIENCE), 0u);
+    EXPECT_EQ(s.probe_stderr(), note + "\nsecond\n");
+}
+
 // The window may not be made smaller than one whole scale, so that the menu stays within
 // reach; also the window a renderer made SDL recreate, and one opened again later.
 TEST(WindowSize, TheShownWindowAsksForOneWholeScaleAtLeast) {
     ProbeSession s(1920, 1080);
     ASSERT_TRUE(s.ok()) << s.probe_stderr();
-    const std::optional<std::pair<int, int>> whole_scale = std::make_pair(kW, kH);
+    const std::optional<std::pair<int, int>> whole_scale = std::make_pair(PICTURE_W, PICTURE_H);
     EXPECT_EQ(s.x.minimum_size(s.window), whole_scale);
 
     ASSERT_NE(s.back_to_graphics(), "") << "the window did not close for the text screen and open again";
@@ -458,7 +515,7 @@ TEST_P(WindowClose, TheCloseButtonEndsTheProgramAtOnceWithStatusZero) {
     ProbeSession s(1024, 768, GetParam());
     ASSERT_TRUE(s.ok()) << s.probe_stderr();
     ASSERT_TRUE(s.x.send_close(s.window));
-    const std::optional<int> status = s.probe->wait(kPatience);
+    const std::optional<int> status = s.probe->wait(PATIENCE);
     ASSERT_TRUE(status) << "the probe is still running after the close";
     EXPECT_EQ(*status, 0);
     EXPECT_EQ(s.probe_stderr(), "");
@@ -469,7 +526,7 @@ TEST(WindowDisplayLost, TheProgramEndsWithStatusTwoAndSaysSoRatherThanSpinOn) {
     ASSERT_TRUE(s.ok()) << s.probe_stderr();
     const std::string display = s.x.display();
     s.x.stop();
-    const std::optional<int> status = s.probe->wait(kPatience);
+    const std::optional<int> status = s.probe->wait(PATIENCE);
     ASSERT_TRUE(status) << "the probe is still running with its display gone";
     EXPECT_EQ(*status, 2);
     EXPECT_EQ(s.probe_stderr(), "vemra: lost the display: the X server on " + display + " went away\n");
@@ -481,7 +538,7 @@ TEST(WindowXError, OnAnotherResourceLeavesTheProgramRunning) {
     ProbeSession s(1024, 768);
     ASSERT_TRUE(s.ok()) << s.probe_stderr();
     s.probe->write_line("bad-request");
-    ASSERT_TRUE(s.probe->expect_line("done bad-request", kPatience)) << s.probe_stderr();
+    ASSERT_TRUE(s.probe->expect_line("done bad-request", PATIENCE)) << s.probe_stderr();
     EXPECT_TRUE(s.move_to(30, 40, 30, 40)) << "the probe no longer follows the pointer";
     EXPECT_FALSE(s.probe->wait(Seconds(0)));
     EXPECT_EQ(s.probe_stderr(), "");
@@ -517,7 +574,7 @@ TEST_P(NoDisplay, EndsWithStatusTwoAndOneLineNamingTheCause) {
     EnvChanges env = {c.display.empty() ? "DISPLAY" : "DISPLAY=" + c.display, "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
                       "XDG_RUNTIME_DIR=" + dir.path().string(), "SDL_AUDIODRIVER=dummy"};
     Process probe({WINDOW_PROBE, "picture", dir.file("capture.png")}, env, dir.file("stderr.txt"));
-    const std::optional<int> status = probe.wait(kPatience);
+    const std::optional<int> status = probe.wait(PATIENCE);
     ASSERT_TRUE(status) << "still running";
     EXPECT_EQ(*status, 2);
     const std::string err = read_all(dir.file("stderr.txt"));
@@ -563,7 +620,7 @@ TEST_P(Speaker, AToneOfOneHundredMillisecondsComesOutAtTheTimersFrequency) {
     ASSERT_FALSE(dir.path().empty());
     const std::string raw = dir.file("speaker.raw");
     Process probe({WINDOW_PROBE, c.mode}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw}, dir.file("stderr.txt"));
-    const std::optional<int> status = probe.wait(kPatience);
+    const std::optional<int> status = probe.wait(PATIENCE);
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 0) << read_all(dir.file("stderr.txt"));  // (the disk driver announces itself there)
 
@@ -590,11 +647,35 @@ INSTANTIATE_TEST_SUITE_P(Tones, Speaker,
                          ::testing::Values(ToneCase{"First", "tone", 2711}, ToneCase{"AfterAQuietWait", "tone-twice", 1356}),
                          testing_support::CaseName{});
 
+// The device is let go only after three quiet seconds: two tones 1.5 s apart come out of
+// one opening of it, as one stream. (SDL's disk driver starts its file afresh at each
+// opening: had the device been let go between them, the first tone would be gone.)
+TEST(SpeakerQuietSpell, ShorterThanThreeSecondsKeepsTheDeviceOpen) {
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    const std::string raw = dir.file("speaker.raw");
+    Process probe({WINDOW_PROBE, "tone-gap", "1500"}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw},
+                  dir.file("stderr.txt"));
+    const std::optional<int> status = probe.wait(PATIENCE);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 0) << read_all(dir.file("stderr.txt"));
+    const std::string bytes = read_all(raw);
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    const Tone second = measure_last_tone(samples, 48000);
+    EXPECT_NEAR(second.hz, 1193180.0 / 1356, 1193180.0 / 1356 * 0.01);
+    // What came before the second tone (and the 5 ms of silence that part tones).
+    const auto before = static_cast<std::size_t>(std::max(0.0, (second.start_ms - 5.0) * 48.0));
+    samples.resize(std::min(before, samples.size()));
+    const Tone first = measure_last_tone(samples, 48000);
+    EXPECT_NEAR(first.hz, 1193180.0 / 2711, 1193180.0 / 2711 * 0.01) << "the first tone is gone: the device was let go";
+}
+
 TEST(SpeakerWithoutDevice, MeansSilenceAndNoMessage) {
     TempDir dir;
     ASSERT_FALSE(dir.path().empty());
     Process probe({WINDOW_PROBE, "tone"}, {"SDL_AUDIODRIVER=no-such-driver"}, dir.file("stderr.txt"));
-    const std::optional<int> status = probe.wait(kPatience);
+    const std::optional<int> status = probe.wait(PATIENCE);
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 0);
     EXPECT_EQ(read_all(dir.file("stderr.txt")), "");

@@ -13,13 +13,15 @@
 //           reading neither mouse nor keys, until the line "quiet" ends the tone)
 //         bad-request (a request on the window's X connection that fails: an X error
 //           on a resource that is not the window)
+//         note TEXT (a note on the program's input, as the point file reader makes them)
 //       each answered by a line naming it once done.
 //   window_probe idle
 //       Draws the picture, polls the mouse once (which shows the first frame), prints
 //       "first-frame NS" (CLOCK_REALTIME, nanoseconds), then waits for a click forever.
-//   window_probe tone | tone-twice
+//   window_probe tone | tone-twice | tone-gap MS
 //       Sounds 440 Hz for 100 ms through the timer and speaker ports, then ends; twice:
-//       waits 4 s polling the keyboard, then sounds 880 Hz for 100 ms.
+//       waits 4 s polling the keyboard, then sounds 880 Hz for 100 ms; gap: the same
+//       with a wait of MS.
 #include <poll.h>
 #include <unistd.h>
 
@@ -48,14 +50,14 @@ using namespace window_probe;
 
 void draw_picture() {
     std::int32_t palette[16];
-    for (int i = 0; i < 16; ++i) palette[i] = static_cast<std::int32_t>(kPalette[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 16; ++i) palette[i] = static_cast<std::int32_t>(PALETTE[static_cast<std::size_t>(i)]);
     pc::gfx_remap_palette(palette);
     for (std::int16_t i = 0; i < 16; ++i) {
         pc::gfx_set_colour(i);
-        const auto left = static_cast<std::int16_t>(i * kBarWidth);
-        pc::gfx_rectangle_pixels(pc::GFX_FILL, left, kBarTop, static_cast<std::int16_t>(left + kBarWidth - 1), kBarBottom);
+        const auto left = static_cast<std::int16_t>(i * BAR_WIDTH);
+        pc::gfx_rectangle_pixels(pc::GFX_FILL, left, BAR_TOP, static_cast<std::int16_t>(left + BAR_WIDTH - 1), BAR_BOTTOM);
     }
-    pc::gfx_set_colour(kFrameColour);
+    pc::gfx_set_colour(FRAME_COLOUR);
     pc::gfx_rectangle_pixels(pc::GFX_OUTLINE, 0, 0, pc::SCREEN_WIDTH - 1, pc::SCREEN_HEIGHT - 1);
     // Shapes with no symmetry, one pixel wide: a shift or a stretch shows at once.
     pc::gfx_set_colour(12);
@@ -123,17 +125,17 @@ void mouse_call(std::uint16_t ax, std::uint16_t cx = 0, std::uint16_t dx = 0) {
 bool draw_held_back(const char* path) {
     const auto box = [](int colour, int inset) {
         pc::gfx_set_colour(static_cast<std::int16_t>(colour));
-        pc::gfx_rectangle_pixels(pc::GFX_FILL, static_cast<std::int16_t>(kBoxLeft + inset),
-                                 static_cast<std::int16_t>(kBoxTop + inset), static_cast<std::int16_t>(kBoxRight - inset),
-                                 static_cast<std::int16_t>(kBoxBottom - inset));
+        pc::gfx_rectangle_pixels(pc::GFX_FILL, static_cast<std::int16_t>(BOX_LEFT + inset),
+                                 static_cast<std::int16_t>(BOX_TOP + inset), static_cast<std::int16_t>(BOX_RIGHT - inset),
+                                 static_cast<std::int16_t>(BOX_BOTTOM - inset));
     };
-    box(kBoxColour, 0);
-    box(kBoxColour + 1, 10);
+    box(BOX_COLOUR, 0);
+    box(BOX_COLOUR + 1, 10);
     if (!write_capture(path)) return false;
-    box(kBoxColour, 10);
+    box(BOX_COLOUR, 10);
     pc::Regs r{pc::MOUSE_STATE};
     pc::int33(r);  // shows the outer box alone
-    box(kBoxColour + 1, 10);
+    box(BOX_COLOUR + 1, 10);
     return true;
 }
 
@@ -191,6 +193,8 @@ void run_command(const std::string& line, Commands& commands) {
         speaker_off();
     } else if (line == "bad-request") {
         if (!bad_request()) return;
+    } else if (line.rfind("note ", 0) == 0) {
+        pc::print_error_text(line.substr(5) + "\n");
     } else if (line == "text") {
         pc::gfx_set_video_mode(pc::TEXT_MODE);
     } else if (std::sscanf(line.c_str(), "graphics %511s", path) == 1) {
@@ -261,11 +265,12 @@ void beep(std::uint16_t divisor) {
     speaker_off();
 }
 
-[[noreturn]] void tone(bool twice) {
+// gap_ms: the quiet wait between the two tones, 0 for one tone.
+[[noreturn]] void tone(std::int32_t gap_ms) {
     wait_ms(50, false);
     beep(2711);
-    if (twice) {
-        wait_ms(4000, true);  // a long quiet wait, then a tone an octave up
+    if (gap_ms > 0) {
+        wait_ms(gap_ms, true);  // a quiet wait, then a tone an octave up
         beep(1356);
     }
     wait_ms(50, false);
@@ -273,7 +278,7 @@ void beep(std::uint16_t divisor) {
 }
 
 int usage() {
-    std::fputs("usage: window_probe picture CAPTURE.png [--slow MS] | idle | tone | tone-twice\n", stderr);
+    std::fputs("usage: window_probe picture CAPTURE.png [--slow MS] | idle | tone | tone-twice | tone-gap MS\n", stderr);
     return 2;
 }
 
@@ -293,7 +298,11 @@ int main(int argc, char** argv) {
     }
     if ((mode == "tone" || mode == "tone-twice") && argc == 2) {
         pc::window::install();
-        tone(mode == "tone-twice");
+        tone(mode == "tone-twice" ? 4000 : 0);
+    }
+    if (mode == "tone-gap" && argc == 3 && std::atol(argv[2]) > 0) {
+        pc::window::install();
+        tone(static_cast<std::int32_t>(std::atol(argv[2])));
     }
     return usage();
 }

@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -27,9 +29,9 @@ namespace window_test {
 namespace {
 
 using testing_support::RgbImage;
-constexpr int kW = 640, kH = 480;
-constexpr int kScreenW = 1024, kScreenH = 768;  // the window opens at scale 1, centred
-const Seconds kPatience{20};                     // generous: the tests run many at a time
+constexpr int PICTURE_W = 640, PICTURE_H = 480;
+constexpr int DESKTOP_W = 1024, DESKTOP_H = 768;  // the window opens at scale 1, centred
+const Seconds PATIENCE{20};                     // generous: the tests run many at a time
 
 std::string read_file(const std::filesystem::path& path) {
     std::ifstream f(path, std::ios::binary);
@@ -41,7 +43,7 @@ std::string read_file(const std::filesystem::path& path) {
 class Expected {
 public:
     Expected() {
-        replay_ = e2e::run(e2e::point_file(kPoints).c_str(), "capture start\nclick 400 300 2\ncapture hidden\nkey esc\n");
+        replay_ = e2e::run(e2e::point_file(POINTS).c_str(), "capture start\nclick 400 300 2\ncapture hidden\nkey esc\n");
         for (const char* name : {"start", "hidden"})
             if (replay_.has_capture(name)) images_[name] = replay_.capture(name);
     }
@@ -51,7 +53,7 @@ public:
     const std::filesystem::path& dir() const { return replay_.dir; }
 
 private:
-    static inline const std::vector<std::array<double, 2>> kPoints = {{0, 0}, {3, 4}, {6, 1}};
+    static inline const std::vector<std::array<double, 2>> POINTS = {{0, 0}, {3, 4}, {6, 1}};
     e2e::Outcome replay_;
     std::map<std::string, RgbImage> images_;
 };
@@ -80,14 +82,14 @@ bool gl_library(const std::string& path) {
 TEST(WindowStart, LoadsNoGlLibraryAtAll) {
     const Expected e;
     ASSERT_TRUE(e.ok()) << e.why();
-    Xvfb x(kScreenW, kScreenH);
+    Xvfb x(DESKTOP_W, DESKTOP_H);
     ASSERT_TRUE(x.ok());
     auto program = start_vemra(x, e.dir(), {"SDL_AUDIODRIVER=dummy"}, (e.dir() / "window-err.txt").string());
-    const unsigned long window = x.wait_for_window(kWindowTitle, kPatience);
+    const unsigned long window = x.wait_for_window(WINDOW_TITLE, PATIENCE);
     ASSERT_NE(window, 0u) << read_file(e.dir() / "window-err.txt");
     // Up and showing its screen: past everything the start needed.
     std::string diff = "no screenshot";
-    const auto end = std::chrono::steady_clock::now() + kPatience;
+    const auto end = std::chrono::steady_clock::now() + PATIENCE;
     while (!diff.empty() && std::chrono::steady_clock::now() < end) {
         if (const auto shot = x.screenshot(window)) diff = compare_scaled(*shot, e.image("start"), 1, 0, 0);
         if (!diff.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -116,10 +118,10 @@ class RecordedWindow {
 public:
     explicit RecordedWindow(const Expected& e)
         // Images through the core protocol, where the record carries their pixels.
-        : x(kScreenW, kScreenH, {"-extension", "MIT-SHM"}), log(x.display()), dir_(e.dir()) {
+        : x(DESKTOP_W, DESKTOP_H, {"-extension", "MIT-SHM"}), log(x.display()), dir_(e.dir()) {
         if (!x.ok() || !log.ok()) return;
         program = start_vemra(x, dir_, {"SDL_AUDIODRIVER=dummy"}, (dir_ / "window-err.txt").string());
-        window = x.wait_for_window(kWindowTitle, kPatience);
+        window = x.wait_for_window(WINDOW_TITLE, PATIENCE);
     }
     ~RecordedWindow() {
         if (::testing::Test::HasFailure())
@@ -131,7 +133,7 @@ public:
     // Waits until the images put into the window add up to `want` (640 x 480 from the
     // window's corner); false if they did not in time.
     bool shows(const RgbImage& want) {
-        return log.wait_until([&] { return take_new() && same_as(want); }, kPatience);
+        return log.wait_until([&] { return take_new() && same_as(want); }, PATIENCE);
     }
     // Pixels of one image put into the window that differ from `want`; an image of no
     // known pixels counts as wholly different.
@@ -141,7 +143,7 @@ public:
         for (int y = 0; y < r.height; ++y)
             for (int x0 = 0; x0 < r.width; ++x0) {
                 const int px = r.x + x0, py = r.y + y;
-                if (px < 0 || py < 0 || px >= kW || py >= kH) continue;  // (no borders at scale 1)
+                if (px < 0 || py < 0 || px >= PICTURE_W || py >= PICTURE_H) continue;  // (no borders at scale 1)
                 if (r.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(r.width) + x0] != want.at(px, py)) ++bad;
             }
         return bad;
@@ -174,23 +176,23 @@ private:
                 for (int x0 = 0; x0 < r.width; ++x0) {
                     const int px = r.x + x0, py = r.y + y;
                     const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(r.width) + x0;
-                    if (px < 0 || py < 0 || px >= kW || py >= kH || i >= r.pixels.size()) continue;
-                    canvas_[static_cast<std::size_t>(py * kW + px)] = static_cast<std::int64_t>(r.pixels[i]);
+                    if (px < 0 || py < 0 || px >= PICTURE_W || py >= PICTURE_H || i >= r.pixels.size()) continue;
+                    canvas_[static_cast<std::size_t>(py * PICTURE_W + px)] = static_cast<std::int64_t>(r.pixels[i]);
                 }
         }
         return true;
     }
     bool same_as(const RgbImage& want) const {
-        for (int y = 0; y < kH; ++y)
-            for (int x0 = 0; x0 < kW; ++x0)
-                if (canvas_[static_cast<std::size_t>(y * kW + x0)] != static_cast<std::int64_t>(want.at(x0, y))) return false;
+        for (int y = 0; y < PICTURE_H; ++y)
+            for (int x0 = 0; x0 < PICTURE_W; ++x0)
+                if (canvas_[static_cast<std::size_t>(y * PICTURE_W + x0)] != static_cast<std::int64_t>(want.at(x0, y))) return false;
         return true;
     }
 
     std::filesystem::path dir_;
     std::optional<unsigned long> owner_;
     std::size_t seen_ = 0;
-    std::vector<std::int64_t> canvas_ = std::vector<std::int64_t>(static_cast<std::size_t>(kW) * kH, -1);  // -1: not put
+    std::vector<std::int64_t> canvas_ = std::vector<std::int64_t>(static_cast<std::size_t>(PICTURE_W) * PICTURE_H, -1);  // -1: not put
 };
 
 // vemra started on the example under the server's record, its first screen up.
@@ -220,6 +222,24 @@ TEST_F(RecordedStart, TheWindowsFirstPixelsAreTheProgramsFirstScreen) {
                      << RecordedWindow::unlike(s->images[0], e.image("start")) << " pixels differ";
     for (std::size_t i = k; i < s->images.size(); ++i)
         EXPECT_EQ(RecordedWindow::unlike(s->images[i], e.image("hidden")), 0) << "image " << i << " of " << s->images.size();
+}
+
+// After the first screen only what changed goes to the window: hiding the panel puts
+// back the screen under it, the menu box's pixels (world -320, 240 to -160, 128: columns
+// 0 to 160, rows 0 to 112), and nothing else, in images that lie inside it.
+TEST_F(RecordedStart, LaterFramesGoOutAsTheRectanglesThatChangedNotWhole) {
+    ASSERT_TRUE(s->click(3));
+    ASSERT_TRUE(s->shows(e.image("hidden")));
+    std::size_t k = 0;
+    while (k < s->images.size() && RecordedWindow::unlike(s->images[k], e.image("start")) == 0) ++k;
+    ASSERT_LT(k, s->images.size()) << "nothing went to the window for the click";
+    const int menu_right = e2e::px(-160.0) + 1, menu_bottom = e2e::py(128.0) + 1;
+    for (std::size_t i = k; i < s->images.size(); ++i) {
+        const XRequest& r = s->images[i];
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= menu_right && r.y + r.height <= menu_bottom)
+            << "image " << i << ": " << r.width << " x " << r.height << " at " << r.x << "," << r.y
+            << ", beyond the menu box's " << menu_right << " x " << menu_bottom;
+    }
 }
 
 // The driver's reset and its move to the centre at the start, and the panel's hide
@@ -269,7 +289,7 @@ public:
 
 private:
     void run() {
-        const auto end = std::chrono::steady_clock::now() + kPatience;
+        const auto end = std::chrono::steady_clock::now() + PATIENCE;
         while (std::chrono::steady_clock::now() < end) {
             pollfd p{fd_, POLLIN, 0};
             if (poll(&p, 1, 100) <= 0) continue;
@@ -297,17 +317,18 @@ TEST(WindowStart, TheBeepBeforeTheWindowIsHeardInFullWhenTheDeviceOpensAfterIt) 
     ASSERT_EQ(empty.status, 0) << empty.err;
     const std::filesystem::path fifo = empty.dir / "speaker.fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
-    Xvfb x(kScreenW, kScreenH);
+    Xvfb x(DESKTOP_W, DESKTOP_H);
     ASSERT_TRUE(x.ok());
     const std::string err = (empty.dir / "window-err.txt").string();
     auto program = start_vemra(x, empty.dir, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + fifo.string()}, err);
     // The window comes up while the device still waits for a reader: the tone is over.
-    const unsigned long window = x.wait_for_window(kWindowTitle, kPatience);
+    const unsigned long window =
+        x.wait_for_window(window_title("VEMRA.DAT", {"FAILED TO OPEN DATA FILE: VEMRA.DAT"}), PATIENCE);
     ASSERT_NE(window, 0u) << "no window while the audio device could not open: " << read_file(err);
     FifoReader audio(fifo.string());
     ASSERT_TRUE(audio.ok());
     ASSERT_TRUE(x.send_close(window));
-    EXPECT_EQ(program->wait(kPatience), std::optional<int>(0));
+    EXPECT_EQ(program->wait(PATIENCE), std::optional<int>(0));
     const std::string bytes = audio.finish();
     EXPECT_TRUE(audio.ended()) << "the device was not closed";
 
@@ -332,11 +353,11 @@ TEST(WindowStart, AWaitingProgramOpensItsSpeakerAndLetsItGoWhenQuiet) {
     const std::filesystem::path fifo = e.dir() / "speaker.fifo";
     std::filesystem::remove(fifo);
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
-    Xvfb x(kScreenW, kScreenH);
+    Xvfb x(DESKTOP_W, DESKTOP_H);
     ASSERT_TRUE(x.ok());
     const std::string err = (e.dir() / "window-err.txt").string();
     auto program = start_vemra(x, e.dir(), {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + fifo.string()}, err);
-    const unsigned long window = x.wait_for_window(kWindowTitle, kPatience);
+    const unsigned long window = x.wait_for_window(WINDOW_TITLE, PATIENCE);
     ASSERT_NE(window, 0u) << read_file(err);
     FifoReader audio(fifo.string());
     ASSERT_TRUE(audio.ok());
@@ -344,7 +365,7 @@ TEST(WindowStart, AWaitingProgramOpensItsSpeakerAndLetsItGoWhenQuiet) {
     EXPECT_FALSE(bytes.empty()) << "the waiting program never opened its speaker";
     EXPECT_TRUE(audio.ended()) << "the speaker was not let go while the program waited";
     ASSERT_TRUE(x.send_close(window));
-    EXPECT_EQ(program->wait(kPatience), std::optional<int>(0));
+    EXPECT_EQ(program->wait(PATIENCE), std::optional<int>(0));
 }
 
 }  // namespace

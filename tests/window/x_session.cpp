@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -301,17 +302,56 @@ bool Xvfb::xdotool(const std::vector<std::string>& args) const {
     return run(argv, env(), Seconds(20)).status == 0;
 }
 
+std::string window_title(const std::string& point_file, const std::vector<std::string>& messages) {
+    std::string title = "vemra \xE2\x80\x94 " + point_file;
+    for (const std::string& m : messages) title += " \xE2\x80\x94 " + m;
+    return title;
+}
+
+namespace {
+
+// Windows come and go while they are looked at: an error on one that has gone is no
+// failure of the test.
+int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
+// The window's _NET_WM_NAME, the title a window manager shows, as its UTF-8 bytes.
+std::optional<std::string> net_wm_name(Display* d, Window w) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom name = XInternAtom(d, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    if (XGetWindowProperty(d, w, name, 0, 4096, False, utf8, &type, &format, &n, &after, &data) != Success) return {};
+    std::optional<std::string> title;
+    if (data != nullptr && type == utf8 && format == 8) title.emplace(reinterpret_cast<const char*>(data), n);
+    if (data != nullptr) XFree(data);
+    return title;
+}
+
+void collect_titled(Display* d, Window w, const std::string& title, std::vector<unsigned long>& out) {
+    XWindowAttributes a{};
+    if (w != DefaultRootWindow(d) && XGetWindowAttributes(d, w, &a) != 0 && a.map_state == IsViewable &&
+        net_wm_name(d, w) == title)
+        out.push_back(w);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    if (XQueryTree(d, w, &root, &parent, &children, &n) == 0) return;
+    for (unsigned int i = 0; i < n; ++i) collect_titled(d, children[i], title, out);
+    if (children != nullptr) XFree(children);
+}
+
+}  // namespace
+
 std::vector<unsigned long> Xvfb::windows_titled(const std::string& title) const {
-    const RunResult r = run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, env(), Seconds(20));
+    // Through Xlib rather than xdotool, whose search does not match titles beyond ASCII.
     std::vector<unsigned long> ids;
-    std::size_t at = 0;
-    while (at < r.out.size()) {
-        const auto nl = r.out.find('\n', at);
-        const std::string line = r.out.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
-        if (!line.empty()) ids.push_back(std::strtoul(line.c_str(), nullptr, 10));
-        if (nl == std::string::npos) break;
-        at = nl + 1;
-    }
+    XConnection x(display_);
+    if (x.get() == nullptr) return ids;
+    const auto old_handler = XSetErrorHandler(ignore_x_error);
+    collect_titled(x.get(), DefaultRootWindow(x.get()), title, ids);
+    XSync(x.get(), False);
+    XSetErrorHandler(old_handler);
     return ids;
 }
 
@@ -377,6 +417,58 @@ bool Xvfb::send_close(unsigned long window) const {
     const Status sent = XSendEvent(x.get(), window, False, NoEventMask, &ev);
     XSync(x.get(), False);
     return sent != 0;
+}
+
+std::optional<std::string> Xvfb::wm_name(unsigned long window) const {
+    XConnection x(display_);
+    if (x.get() == nullptr) return std::nullopt;
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(x.get(), window, XA_WM_NAME, 0, 4096, False, XA_STRING, &type, &format, &n, &after, &data) !=
+        Success)
+        return std::nullopt;
+    std::optional<std::string> name;
+    if (data != nullptr && type == XA_STRING && format == 8) name.emplace(reinterpret_cast<const char*>(data), n);
+    if (data != nullptr) XFree(data);
+    return name;
+}
+
+bool Xvfb::ping(unsigned long window, Seconds timeout) const {
+    XConnection x(display_);
+    if (x.get() == nullptr) return false;
+    Display* d = x.get();
+    const Window root = DefaultRootWindow(d);
+    // The answer is the same message sent back to the root window, where a window
+    // manager would hear it.
+    XSelectInput(d, root, SubstructureNotifyMask);
+    const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(d, "_NET_WM_PING", False);
+    static std::atomic<long> stamp{1};
+    const long mine = stamp++;
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = window;
+    ev.xclient.message_type = protocols;
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(ping);
+    ev.xclient.data.l[1] = mine;
+    ev.xclient.data.l[2] = static_cast<long>(window);
+    if (XSendEvent(d, window, False, NoEventMask, &ev) == 0) return false;
+    XFlush(d);
+    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(timeout);
+    for (;;) {
+        while (XPending(d) > 0) {
+            XEvent got{};
+            XNextEvent(d, &got);
+            if (got.type == ClientMessage && got.xclient.message_type == protocols &&
+                static_cast<Atom>(got.xclient.data.l[0]) == ping && got.xclient.data.l[1] == mine)
+                return true;
+        }
+        pollfd p{ConnectionNumber(d), POLLIN, 0};
+        if (poll(&p, 1, remaining_ms(end)) <= 0) return false;
+    }
 }
 
 std::optional<bool> Xvfb::cursor_visible() const {
@@ -602,14 +694,14 @@ std::string hex_rgb(std::uint32_t c) {
 
 std::string compare_scaled(const testing_support::RgbImage& shot, const testing_support::RgbImage& capture, int scale,
                            int left, int top) {
-    constexpr int kW = 640, kH = 480;
-    if (capture.width != kW || capture.height != kH) return "the capture is not 640 x 480";
+    constexpr int PICTURE_W = 640, PICTURE_H = 480;
+    if (capture.width != PICTURE_W || capture.height != PICTURE_H) return "the capture is not 640 x 480";
     long bad = 0;
     std::string first;
     for (int y = 0; y < shot.height; ++y) {
         for (int x = 0; x < shot.width; ++x) {
             const int px = (x - left) / scale, py = (y - top) / scale;
-            const bool inside = x >= left && y >= top && px < kW && py < kH;
+            const bool inside = x >= left && y >= top && px < PICTURE_W && py < PICTURE_H;
             const std::uint32_t want = inside ? capture.at(px, py) : 0;
             const std::uint32_t got = shot.at(x, y);
             if (got == want) continue;
@@ -627,15 +719,15 @@ std::string compare_scaled(const testing_support::RgbImage& shot, const testing_
 }
 
 bool decode_xwd(const std::string& b, testing_support::RgbImage& out) {
-    constexpr std::size_t kHeaderWords = 25;
-    if (b.size() < kHeaderWords * 4) return false;
-    std::uint32_t h[kHeaderWords];
-    for (std::size_t i = 0; i < kHeaderWords; ++i) h[i] = be32(b, i * 4);
+    constexpr std::size_t HEADER_WORDS = 25;
+    if (b.size() < HEADER_WORDS * 4) return false;
+    std::uint32_t h[HEADER_WORDS];
+    for (std::size_t i = 0; i < HEADER_WORDS; ++i) h[i] = be32(b, i * 4);
     const std::uint32_t header_size = h[0], version = h[1], format = h[2], width = h[4], height = h[5];
     const std::uint32_t byte_order = h[7], bpp = h[11], bytes_per_line = h[12], visual_class = h[13];
     const std::uint32_t red = h[14], green = h[15], blue = h[16], ncolors = h[19];
-    constexpr std::uint32_t kZPixmap = 2, kTrueColor = 4, kDirectColor = 5;
-    if (version != 7 || format != kZPixmap || (visual_class != kTrueColor && visual_class != kDirectColor)) return false;
+    constexpr std::uint32_t Z_PIXMAP = 2, TRUE_COLOR = 4, DIRECT_COLOR = 5;
+    if (version != 7 || format != Z_PIXMAP || (visual_class != TRUE_COLOR && visual_class != DIRECT_COLOR)) return false;
     if ((bpp != 32 && bpp != 24) || width == 0 || height == 0 || width > 16384 || height > 16384) return false;
     const std::size_t data = std::size_t{header_size} + std::size_t{ncolors} * 12;
     if (bytes_per_line < width * (bpp / 8) || b.size() < data + std::size_t{bytes_per_line} * height) return false;

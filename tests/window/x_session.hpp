@@ -21,8 +21,14 @@ namespace window_test {
 
 using Seconds = std::chrono::duration<double>;
 
-// The title the window host gives its window, by which the tests find it.
-inline const std::string kWindowTitle = "vemra " VEMRA_VERSION;
+// The title vemra gives its window, by which the tests find it: the point file's name
+// (as given, its last part) and the lines it wrote on the text screen, each after an em
+// dash between spaces.
+std::string window_title(const std::string& point_file, const std::vector<std::string>& messages = {});
+// vemra's on its usual point file.
+inline const std::string WINDOW_TITLE = window_title("VEMRA.DAT");
+// The probe's, which names no point file.
+inline const std::string PROBE_TITLE = "vemra";
 
 // Environment changes for a child: "NAME=value" sets, a bare "NAME" unsets.
 using EnvChanges = std::vector<std::string>;
@@ -106,8 +112,14 @@ public:
     // The smallest size the window asks the window manager to keep (WM_NORMAL_HINTS);
     // nothing if it asks for none.
     std::optional<std::pair<int, int>> minimum_size(unsigned long window) const;
+    // The window's WM_NAME, the title for window managers that know no UTF-8, as its
+    // Latin-1 bytes; nothing if it has none.
+    std::optional<std::string> wm_name(unsigned long window) const;
     // The window manager's close button: WM_DELETE_WINDOW sent to the window.
     bool send_close(unsigned long window) const;
+    // The window manager's ping (_NET_WM_PING) sent to the window; true once its owner
+    // has answered, and so has read every event the server sent it before the ping.
+    bool ping(unsigned long window, Seconds timeout) const;
     // Whether the cursor the server shows now has any visible pixel.
     std::optional<bool> cursor_visible() const;
     // Connects and disconnects `rounds` times while another client does the same beside

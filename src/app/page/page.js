@@ -25,6 +25,7 @@ const vemraPage = (() => {
   const info = {
     frames: 0, firstFrameAt: null, lastFrameAt: null, inputToFrame: null,
     tones: 0, sounding: false, audio: "none", audioRuns: 0, ended: false, status: null, runs: 0, text: "",
+    table: "", copy: "",
   };
   let inputAt = null;  // the last input event, until a frame follows it
   let current = null;
@@ -139,14 +140,42 @@ const vemraPage = (() => {
   const make = (tag, text = "") => { const e = document.createElement(tag); e.textContent = text; return e; };
   // The order of the lines: the menu, the table, the plot's labels, a command's lines, the rest.
   const KINDS = { menu: 1, header: 2, table: 2, point: 3, caption: 3, prompt: 4, result: 4 };
+  const COLUMNS = ["number", "x", "y", "r", "ang"];
   let spaced = false;
 
+  // A span for the runs of one cell of the table, or one run elsewhere, from where the
+  // line's last span ended: what the screen shows of it, a space for each cell between.
+  function span(parts, end) {
+    const gap = (r, i) => i ? " ".repeat(Math.max(0, Math.round((r.x - parts[i - 1].end) / CELL_W))) : "";
+    const e = make("span", parts.map((r, i) => gap(r, i) + r.text).join(""));
+    if (parts.length) e.style.marginLeft = parts[0].x - end + "px";
+    return e;
+  }
+
+  // The table for screen readers, every row and each cell whole, from the table's
+  // tab-separated lines (its header first); the screen's text; and what Copy takes, what a
+  // window's Ctrl+C does: the table, then the prompt and result lines.
+  let commandLines = "";
+  function showText(text, table = "") {
+    if (table !== info.table) {
+      info.table = table;
+      tableBody.replaceChildren(...table.split("\n").slice(1).filter(l => l).map(line => {
+        const [n, ...values] = line.split("\t"), tr = make("tr");
+        tr.appendChild(make("th", n)).scope = "row";
+        for (const v of values) tr.append(make("td", v));
+        return tr;
+      }));
+    }
+    if (text !== info.text) showRuns(text);
+    info.copy = table + commandLines;
+  }
+
   // A line for the runs of a kind at one height, a tab between them out of the flow: a
-  // selection copies the table's rows as lines. Each character as wide as its cell,
-  // whatever the font. Then the table for screen readers and the results in the live
-  // region. (Objects keep integer keys in order.)
-  function showText(text) {
-    if (text === info.text) return;
+  // selection copies the table's rows as lines. The table's lines, its header's too, have
+  // a cell for each column, empty where the screen shows nothing of it. Each character
+  // as wide as its cell, whatever the font. Then the results in the live region.
+  // (Objects keep integer keys in order.)
+  function showRuns(text) {
     info.text = text;
     if (!spaced) {
       const probe = overlay.appendChild(make("div", "0".repeat(80))), range = document.createRange();
@@ -156,32 +185,29 @@ const vemraPage = (() => {
       spaced = true;
     }
     const runs = text.split("\n").filter(l => l).map(parseRun).sort((p, q) => p.y - q.y || p.x - q.x);
-    const rows = {}, cells = {};
+    const rows = {};
     for (const r of runs) {
-      (rows[(KINDS[r.role[0]] || 9) * 1e4 + r.y] ||= []).push(r);
-      if (r.role[0] !== "table") continue;
-      const row = cells[r.role[1]] ||= {};
-      row[r.role[2]] = (row[r.role[2]] || "") + r.text;
+      r.end = r.x + r.text.length * CELL_W;
+      const row = r.role[0] === "header" ? 0 : r.role[0] === "table" ? +r.role[1] : -1;
+      (rows[row >= 0 ? 2e4 + row : (KINDS[r.role[0]] || 9) * 1e4 + r.y] ||= []).push(r);
     }
     overlay.replaceChildren(...Object.values(rows).map(line => {
       const div = make("div");
       div.style.left = line[0].x + "px";
       div.style.top = line[0].y + "px";
+      const inTable = KINDS[line[0].role[0]] === 2;
+      const cells = inTable ? COLUMNS.map(c => line.filter(r => r.role[r.role.length - 1] === c)) : line.map(r => [r]);
       let end = line[0].x;
-      for (const r of line) {
-        if (r !== line[0]) div.append(make("i", "\t"));
-        div.appendChild(make("span", r.text)).style.marginLeft = r.x - end + "px";
-        end = r.x + r.text.length * CELL_W;
-      }
+      cells.forEach((parts, i) => {
+        if (i) div.append(make("i", "\t"));
+        div.append(span(parts, end));
+        if (parts.length) end = parts[parts.length - 1].end;
+      });
       div.append(make("br"));
       return div;
     }));
-    tableBody.replaceChildren(...Object.entries(cells).map(([n, row]) => {
-      const tr = make("tr");
-      tr.appendChild(make("th", n)).scope = "row";
-      for (const c of ["x", "y", "r", "ang"]) tr.append(make("td", (row[c] || "").trim()));
-      return tr;
-    }));
+    commandLines = runs.filter(r => r.role[0] === "prompt" || r.role[0] === "result")
+      .map(r => r.text.replace(/^ +| +$/g, "")).filter(t => t).map(t => t + "\n").join("");
     const said = runs.filter(r => r.role[0] === "result").map(r => r.text.trim().replace(/ +/g, " ")).join("\n");
     if (live.textContent !== said) live.textContent = said;
   }
@@ -191,12 +217,16 @@ const vemraPage = (() => {
     log.append(line + "\n");
     log.scrollTop = log.scrollHeight;
   }
-  $("copy").onclick = () => {
-    const put = e => { e.clipboardData.setData("text/plain", log.textContent); e.preventDefault(); };
+  function copyText(text) {
+    const put = e => { e.clipboardData.setData("text/plain", text); e.preventDefault(); };
     document.addEventListener("copy", put);
     document.execCommand("copy");
     document.removeEventListener("copy", put);
-  };
+  }
+  $("copy").onclick = () => copyText(log.textContent);
+  // The table as a window's Ctrl+C takes it: every row, each number whole, then the
+  // result and prompt lines.
+  $("copy-table").onclick = () => copyText(info.copy);
   $("save").onclick = () => {
     const a = make("a");
     a.href = URL.createObjectURL(new Blob([log.textContent], { type: "text/plain" }));
@@ -257,11 +287,12 @@ const vemraPage = (() => {
     const run = {
       "canvas": canvas,
       "print": text => { if (run === current) print(text); },
-      "printErr": text => { if (run === current) console.warn(text); },
+      // Standard error: the notes on lines read as something else, beside the other messages.
+      "printErr": text => { if (run === current) print(text); },
       "files": files,
       "fileName": next.bytes ? next.name : "",
       "onTone": hz => { if (run === current) tone(hz); },
-      "onText": text => { if (run === current) showText(text); },
+      "onText": (text, table) => { if (run === current) showText(text, table); },
       "onLog": line => { if (run === current) addLog(line); },
       "onFrame": () => {
         if (run !== current) return;

@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
                            "\nRuns vemra headless on FILE (VEMRA.DAT in the current folder if none is\n"
                            "named), with the mouse and keys from SCRIPT. Steps: move X Y, down MASK, up,\n"
                            "click X Y [MASK], pick ROW, key C, capture NAME. --text writes the screen's\n"
-                           "text beside each capture as NAME.txt; --log appends the session's log.\n"
+                           "text beside each capture as NAME.txt and its table, every row whole, as\n"
+                           "NAME.tsv; --log appends the session's log.\n"
                            "See vemra-replay(1).\n")
                               .c_str());
         } else if (!options_end && std::strcmp(argv[i], "--version") == 0) {

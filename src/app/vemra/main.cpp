@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
         const bool written = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
         return outcome.status != 0 ? outcome.status : written ? 0 : 1;
     }
-    // The name stays as given for the whole run: messages and the log name it.
+    // The name stays as given for the whole run: messages, the log and the window's
+    // title name it.
     static const std::string point_file = outcome.point_file.value_or(vemra::POINT_FILE_NAME);
     pc::window::Options options;
     options.log_path = outcome.log_path;

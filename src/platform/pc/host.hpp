@@ -70,6 +70,10 @@ public:
     // A line of the session's log (a result as it is shown, a change of frame), without
     // its line end. A host that keeps no log lets it go.
     virtual void log_line(std::string_view line) { static_cast<void>(line); }
+    // A line of what the program wrote to standard error beside its messages (a note on
+    // the point file, print_error_text), for a host whose person may have no terminal to
+    // read it on. A host with nothing better lets it go.
+    virtual void note(std::string_view line) { static_cast<void>(line); }
     // The local time's offset from UTC at t, in seconds east, where the host keeps the
     // clock the person sees (the page: the browser's); false sends the machine to the C
     // library's time zone.

@@ -69,8 +69,9 @@ std::FILE* open_for_reading(const char* name);
 void print_text(std::string_view text);
 
 // Standard error: what the program says beside its messages, none of the text screen's
-// (the notes on point file lines read as something else). The page has no terminal: there
-// they are dropped, and its log shows them.
+// (the notes on point file lines read as something else). The page shows them beside
+// its messages. Each line goes to the host as well, which shows it where a person
+// without a terminal sees it (the window's title).
 void print_error_text(std::string_view text);
 
 // A line of the session's log, as its host keeps it: a result as it is shown, a change

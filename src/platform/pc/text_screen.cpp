@@ -1,5 +1,6 @@
 // The text screen is the terminal: its colours set when the program clears it, and given
 // back however the program ends.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/gfx_state.hpp"
+#include "platform/host.hpp"
 #include "platform/machine.hpp"
 #include "platform/pc.hpp"
 #include "platform/terminal_text.hpp"
@@ -30,14 +32,14 @@ bool text_painted = false;
 // The same, for a signal handler to read.
 volatile std::sig_atomic_t painted_for_signals = 0;
 
-constexpr char kResetColours[] = "\x1b[0m";
+constexpr char RESET_COLOURS[] = "\x1b[0m";
 
 // Ctrl-C, kill, a closed terminal: the terminal gets its own colours back, then the
 // signal ends the program as it would have (128 + its number, to the shell). Only
 // async-signal-safe calls here; SA_RESETHAND has put the default action back already.
 extern "C" void end_on_signal(int sig) {
     if (painted_for_signals != 0) {
-        const ssize_t written = write(STDOUT_FILENO, kResetColours, sizeof kResetColours - 1);
+        const ssize_t written = write(STDOUT_FILENO, RESET_COLOURS, sizeof RESET_COLOURS - 1);
         static_cast<void>(written);
     }
     raise(sig);
@@ -67,8 +69,8 @@ void install_end_handlers() {
 
 // CGA text colour to the ANSI colour number.
 int ansi_colour(int cga) {
-    static constexpr int kMap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    return kMap[cga & 7];
+    static constexpr int MAP[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    return MAP[cga & 7];
 }
 
 }  // namespace
@@ -99,7 +101,7 @@ void text_screen_at_exit() {
     if (!text_painted) return;
     text_painted = false;
     painted_for_signals = 0;
-    std::fputs(kResetColours, stdout);
+    std::fputs(RESET_COLOURS, stdout);
     std::fflush(stdout);
 }
 
@@ -116,12 +118,15 @@ void print_text(std::string_view text) {
     sync_display();  // the text screen is not polled: its host hears of it now
 }
 
+// The page shows standard error beside standard output, as a terminal would; each line
+// goes to the host too, for a window started with no terminal.
 void print_error_text(std::string_view text) {
-#if VEMRA_NO_TERMINAL
-    static_cast<void>(text);
-#else
     std::fwrite(text.data(), 1, text.size(), stderr);
-#endif
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        if (end > at) host().note(text.substr(at, end - at));
+        at = end + 1;
+    }
 }
 
 }  // namespace pc

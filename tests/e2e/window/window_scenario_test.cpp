@@ -50,7 +50,7 @@ TEST(WindowScenario, RealWindowShowsWhatTheReplayCaptures) {
     window_test::Process program({"/bin/sh", "-c", "cd '" + replay.dir.string() + "' && exec '" VEMRA_EXE "'"}, env,
                                  (replay.dir / "window-err.txt").string());
     ASSERT_TRUE(program.started());
-    const unsigned long window = x.wait_for_window(window_test::kWindowTitle, Seconds(20));
+    const unsigned long window = x.wait_for_window(window_test::WINDOW_TITLE, Seconds(20));
     ASSERT_NE(window, 0u);
     for (std::size_t i = 0; i < steps.size(); ++i) {
         std::vector<std::string> args = steps[i].xdo;

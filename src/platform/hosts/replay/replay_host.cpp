@@ -137,9 +137,13 @@ bool ReplayHost::take_captures() {
     while (step_is(Step::Kind::Capture)) {
         const std::string path = options_.capture_dir + "/" + next_->name + ".png";
         const std::string text_path = options_.text_dir.empty() ? "" : options_.text_dir + "/" + next_->name + ".txt";
+        // The table whole beside it: the screen may show only part of a cell, or no row past the 28th.
+        const std::string table_path = text_path.empty() ? "" : options_.text_dir + "/" + next_->name + ".tsv";
         next_.reset();
         if (!text_path.empty() && !write_text(text_path, text_lines(text_)))
             stop(Stop::OutputFailed, "cannot write " + shown(text_path));
+        if (!table_path.empty() && !write_text(table_path, table_text(table_)))
+            stop(Stop::OutputFailed, "cannot write " + shown(table_path));
         Frame f;
         f.pixels = pixels_.data();
         f.rgb = rgb_;

@@ -48,9 +48,10 @@ EM_JS(void, vemra_js_blank, (), {
 });
 
 // The screen's text, one run a line as text_lines() writes them, for the page to lay
-// over the canvas; and a line of the session's log.
-EM_JS(void, vemra_js_text, (const char* lines), {
-    if (Module["onText"]) Module["onText"](UTF8ToString(lines));
+// over the canvas; the table, every row and each cell whole, as table_text() writes it,
+// for the page's table and its Copy; and a line of the session's log.
+EM_JS(void, vemra_js_text, (const char* lines, const char* table), {
+    if (Module["onText"]) Module["onText"](UTF8ToString(lines), UTF8ToString(table));
 });
 EM_JS(void, vemra_js_log, (const char* line), {
     if (Module["onLog"]) Module["onLog"](UTF8ToString(line));
@@ -248,7 +249,7 @@ public:
     // The pixels first, then the text laid over them: the canvas changes as soon as it can.
     void present(const Frame& frame) override {
         show_pixels(frame);
-        if (frame.text_changed) vemra_js_text(text_lines(frame.text).c_str());
+        if (frame.text_changed) vemra_js_text(text_lines(frame.text).c_str(), table_text(frame.table).c_str());
     }
 
     void log_line(std::string_view line) override { vemra_js_log(std::string(line).c_str()); }

@@ -37,7 +37,7 @@ std::string_view key_name(SDL_Keycode sym) {
     }
 }
 
-constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz";
+constexpr char LETTERS[] = "abcdefghijklmnopqrstuvwxyz";
 
 }  // namespace
 
@@ -47,7 +47,7 @@ KeyPress key_press(const SDL_Keysym& k) {
     press.alt = (k.mod & KMOD_ALT) != 0;
     press.key = key_name(k.sym);
     if (press.key.empty() && press.ctrl && !press.alt && k.sym >= SDLK_a && k.sym <= SDLK_z)
-        press.key = std::string_view(&kLetters[k.sym - SDLK_a], 1);
+        press.key = std::string_view(&LETTERS[k.sym - SDLK_a], 1);
     return press;
 }
 

@@ -1,6 +1,11 @@
 // The PC speaker through SDL audio: a square wave while a tone is asked for, silence
 // otherwise. With no audio device it stays silent and says nothing.
 //
+// Everything that opens, closes or talks to the audio device runs on a thread of the
+// speaker's own, never on the thread that answers the person: a sound server that takes
+// the connection and never answers holds up that thread alone, the window goes on, the
+// tone is silent, and the program still ends when asked.
+//
 // A tone lasts as long as the program held it, counted in samples from the moment it
 // was asked for: a device that opens (or wakes) late plays the tone late but in full,
 // and the program never waits for a device to open.
@@ -8,12 +13,9 @@
 
 #include <SDL.h>
 
-#include <atomic>
 #include <cstdint>
-#include <mutex>
+#include <memory>
 #include <thread>
-
-#include "square_wave.hpp"
 
 namespace pc::window {
 
@@ -24,48 +26,35 @@ public:
     Speaker& operator=(const Speaker&) = delete;
     ~Speaker() { close(); }
 
-    // The first tone opens the audio device (in the background) if the first wait has
-    // not, and so does the next one after a release.
+    // The first tone asks for the audio device if the first wait has not, and so does
+    // the next one after a release or a device that would not open.
     void tone(double hz);
-    // Called while the program waits: the first time, the audio device opens (in the
-    // background), ready for a tone, after the first frame; after a few quiet seconds it
-    // is released, so that a waiting program keeps no audio stream running (and the
-    // desktop's sound server may suspend); the next tone opens it again.
+    // Called while the program waits: the first time, the audio device is asked for,
+    // ready for a tone, after the first frame; after a few quiet seconds it is released,
+    // so that a waiting program keeps no audio stream running (and the desktop's sound
+    // server may suspend); the next tone asks for it again.
     void rest();
-    // Lets a tone still owed and its fade-out be heard, then releases the device and the
-    // audio subsystem.
-    void close();
+    // Lets a tone still owed and its fade-out be heard, then lets the device and the
+    // audio subsystem go, waiting for that no longer than the tone needs and a little
+    // more. False when the audio thread did not finish in that time (it is stuck in the
+    // sound server): it is left behind, and SDL's audio with it, so that SDL must not be
+    // shut down as a whole.
+    bool close();
+
+    // The quiet spell after which the device is released.
+    static constexpr std::uint64_t RELEASE_AFTER_MS = 3000;
 
 private:
-    static void fill(void* self, std::uint8_t* stream, int bytes);
-    // The audio subsystem now (on the program's thread, as SDL wants), the device in the
-    // background.
-    void open();
-    bool heard_out();
-    void join_worker();
+    struct Shared;
+    void ask_for_device();
+    bool heard_out() const;
 
-    static constexpr int kRate = 48000;
-    static constexpr double kAmplitude = 0.2;
-    static constexpr double kRampSeconds = 0.001;
-    static constexpr std::uint64_t kReleaseAfterMs = 3000;
-
-    // ---- the program's thread ----
-    bool tried_ = false;      // the subsystem was asked for
-    bool subsystem_ = false;  // and is there
-    bool sounding_ = false;
+    std::shared_ptr<Shared> shared_;  // with the audio thread, which may outlive this
+    std::thread thread_;
+    bool asked_ = false;     // the device was asked for at least once
+    bool let_go_ = true;     // no audio thread left behind
+    bool sounding_ = false;  // as the program last said
     std::uint64_t quiet_since_ = 0;
-    std::thread worker_;  // opens or closes a device: not on the program's time
-    std::atomic<SDL_AudioDeviceID> device_{0};
-    std::atomic<bool> opening_{false};
-
-    // ---- shared with the audio callback, under mutex_ ----
-    std::mutex mutex_;
-    double hz_ = 0.0;             // of the tone sounding, or owed
-    bool on_ = false;             // asked for now
-    Uint64 on_since_ = 0;         // when it was asked for (performance counter)
-    std::uint64_t rendered_ = 0;  // its samples made so far
-    std::uint64_t owed_ = 0;      // once it ended: samples still to make to give it its length
-    SquareWave wave_{kRate, kAmplitude, kRampSeconds};
 };
 
 }  // namespace pc::window

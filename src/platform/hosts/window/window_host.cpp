@@ -3,6 +3,7 @@
 #include "platform/hosts/window/window_host.hpp"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -16,8 +17,8 @@
 #include "platform/text_runs.hpp"
 #include "sdl_keys.hpp"
 #include "speaker.hpp"
-#include "vemra_version.hpp"
 #include "video_drivers.hpp"
+#include "window_title.hpp"
 #include "window_view.hpp"
 #include "x_errors.hpp"
 
@@ -27,6 +28,11 @@
 
 namespace pc::window {
 namespace {
+
+bool set(const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != '\0';
+}
 
 bool sdl_button(Uint8 sdl, Button& out) {
     switch (sdl) {
@@ -53,14 +59,15 @@ public:
         // click made just as the window first comes up (it takes the focus then).
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         // No SDL_Init(0): it costs about a millisecond in front of the first frame, and
-        // each subsystem is initialised when first needed: video with the window, audio at
-        // the first idle wait or the first tone, whichever comes first.
+        // each subsystem is initialised when first needed: video with the window, audio (on
+        // the speaker's own thread) at the first idle wait or the first tone, whichever
+        // comes first.
         start_ = SDL_GetTicks64();
     }
     // Reached only when the process ends without quit(): a lost display ends it from
     // inside Xlib. The window is left to the system then, since taking it down would
-    // wait on a display that may be gone; the speaker is stopped, as its thread would
-    // otherwise outlive this object.
+    // wait on a display that may be gone; the speaker is stopped (or its thread left to
+    // the process's end, if stuck).
     ~WindowHost() override { speaker_.close(); }
 
     void set_mode(ScreenKind kind) override {
@@ -76,18 +83,42 @@ public:
             text_.assign(frame.text.begin(), frame.text.end());
             table_.assign(frame.table.begin(), frame.table.end());
         }
+        // What standard output wrote, for a person with no terminal to read it on.
+        if (frame.pixels == nullptr && frame.text_changed) printed_ = text_screen_lines(frame.text);
         if (!view_.take(frame)) no_window(SDL_GetError());
     }
 
     void log_line(std::string_view line) override { log_.write(line); }
 
+    void note(std::string_view line) override {
+        notes_.emplace_back(line);
+        view_.set_title(title());
+    }
+
     void keep_log(LogFile log) { log_ = std::move(log); }
+
+    void name_point_file(const std::string& name) { point_file_ = name; }
 
     std::int32_t millis() override {
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(SDL_GetTicks64() - start_));
     }
 
-    void quit(int) override { shut_down(); }
+    void quit(int status) override {
+        // Ended by itself before its window came up, and what it wrote may have gone
+        // where nobody reads it (started from a launcher): said again where there is a
+        // display to say it on.
+        if (status != 0 && !window_opened_ && !window_failed_ && !printed_.empty() && isatty(STDOUT_FILENO) == 0 &&
+            (set("DISPLAY") || set("WAYLAND_DISPLAY"))) {
+            std::string text;
+            for (const std::string& line : printed_) {
+                if (!text.empty()) text += '\n';
+                text += title_text(line);
+            }
+            // (The title names the file; the text says what of it.)
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, window_title(point_file_, {}).c_str(), text.c_str(), nullptr);
+        }
+        shut_down();
+    }
 
 private:
     void play_tone(double hz) override { speaker_.tone(hz); }
@@ -107,6 +138,7 @@ private:
 
     // Says once why the window cannot be shown and asks the program to end with status 2.
     void no_window(const char* why) {
+        window_failed_ = true;
         if (!quit_requested()) std::fprintf(stderr, "%s\n", no_window_message(why).c_str());
         request_quit(2);
         close_window();
@@ -133,8 +165,15 @@ private:
             SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
             SDL_EventState(SDL_DROPTEXT, SDL_DISABLE);
         }
-        if (!view_.open("vemra " VEMRA_VERSION)) return no_window(SDL_GetError());
+        if (!view_.open(title())) return no_window(SDL_GetError());
+        window_opened_ = true;
         SDL_StartTextInput();
+    }
+
+    std::string title() const {
+        std::vector<std::string> messages = printed_;
+        messages.insert(messages.end(), notes_.begin(), notes_.end());
+        return window_title(point_file_, messages);
     }
 
     void close_window() {
@@ -223,9 +262,15 @@ private:
     void shut_down() {
         if (done_) return;
         done_ = true;
-        speaker_.close();
+        const bool audio_let_go = speaker_.close();
         close_window();
-        SDL_Quit();
+        // An audio thread stuck in the sound server may be inside SDL's audio still:
+        // then only the video is shut down, and the process's end takes the rest.
+        if (audio_let_go) {
+            SDL_Quit();
+        } else {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
         video_ = false;
     }
 
@@ -234,6 +279,11 @@ private:
     std::vector<TextRun> text_;  // as last shown
     std::vector<TableText> table_;
     LogFile log_;
+    std::string point_file_;
+    std::vector<std::string> printed_;  // on the text screen, line by line
+    std::vector<std::string> notes_;
+    bool window_opened_ = false;
+    bool window_failed_ = false;
     bool video_ = false;
     bool done_ = false;
     Uint64 start_ = 0;
@@ -254,6 +304,7 @@ bool install(const Options& options, std::string& error) {
     LogFile log;
     if (!options.log_path.empty() && !log.open(options.log_path, error, options.point_file)) return false;
     the_host().keep_log(std::move(log));
+    the_host().name_point_file(options.point_file);
     set_host(&the_host());
     return true;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "x_errors.hpp"
+#include "x_title.hpp"
 
 namespace pc::window {
 namespace {
@@ -32,11 +33,12 @@ int scaled(int v, int to, int from) {
 
 double WindowView::seconds() const { return static_cast<double>(SDL_GetPerformanceCounter()) / counter_hz_; }
 
-bool WindowView::open(const char* title) {
+bool WindowView::open(const std::string& title) {
     const int scale = initial_scale();
-    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SCREEN_WIDTH * scale,
+    window_ = SDL_CreateWindow(title_for_sdl(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SCREEN_WIDTH * scale,
                                SCREEN_HEIGHT * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) return false;
+    name_x11_window(window_, title);
     // One whole scale keeps the menu within reach.
     SDL_SetWindowMinimumSize(window_, SCREEN_WIDTH, SCREEN_HEIGHT);
     watch_window(window_);
@@ -63,6 +65,12 @@ void WindowView::close() {
     surface_w_ = surface_h_ = 0;
     frame_waiting_ = false;
     cursor_shown_ = -1;
+}
+
+void WindowView::set_title(const std::string& title) {
+    if (window_ == nullptr) return;
+    SDL_SetWindowTitle(window_, title_for_sdl(title).c_str());
+    name_x11_window(window_, title);
 }
 
 void WindowView::update_frame_interval() {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -29,8 +30,9 @@ public:
     // Makes the window at a whole-number scale that fits the desktop, not yet shown: it
     // comes up with the first frame drawn in it. False (SDL's error says why) when it
     // cannot be made.
-    bool open(const char* title);
+    bool open(const std::string& title);
     void close();
+    void set_title(const std::string& title);
     bool is_open() const { return window_ != nullptr; }
     // Whether an event belongs to this window.
     bool owns(const SDL_WindowEvent& e) const { return window_ != nullptr && e.windowID == SDL_GetWindowID(window_); }

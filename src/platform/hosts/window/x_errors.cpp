@@ -72,12 +72,12 @@ bool same_server_answers() {
             // The connection setup: least significant byte first, protocol 11.0, no
             // authorisation. Any first byte back (success, failure, "authenticate") is an
             // answer; a server that does not give one in time counts as gone.
-            constexpr unsigned char kSetup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-            constexpr int kPatienceMs = 15000;
+            constexpr unsigned char SETUP[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+            constexpr int PATIENCE_MS = 15000;
             pollfd p{fd, POLLIN, 0};
             unsigned char reply = 0;
-            answered = send(fd, kSetup, sizeof kSetup, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof kSetup) &&
-                       poll(&p, 1, kPatienceMs) == 1 && recv(fd, &reply, 1, 0) == 1;
+            answered = send(fd, SETUP, sizeof SETUP, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof SETUP) &&
+                       poll(&p, 1, PATIENCE_MS) == 1 && recv(fd, &reply, 1, 0) == 1;
         }
         close(fd);
         return answered;
