@@ -40,10 +40,10 @@
 
 namespace {
 
-constexpr long kSettleMs = 1000;        // after the first picture: past start-up
-constexpr long kRestMs = 400;           // before each click: the program back at rest
-constexpr long kPatienceMs = 20000;     // for a picture or a change to come
-constexpr int kMaxSide = 4096;
+constexpr long SETTLE_MS = 1000;        // after the first picture: past start-up
+constexpr long REST_MS = 400;           // before each click: the program back at rest
+constexpr long PATIENCE_MS = 20000;     // for a picture or a change to come
+constexpr int MAX_SIDE = 4096;
 
 double now_ms() {
     timespec t{};
@@ -133,7 +133,7 @@ class Grabber {
 public:
     Grabber(Display* d, Window w) : d_(d), w_(w) {
         XWindowAttributes a{};
-        if (XGetWindowAttributes(d, w, &a) == 0 || a.width > kMaxSide || a.height > kMaxSide) return;
+        if (XGetWindowAttributes(d, w, &a) == 0 || a.width > MAX_SIDE || a.height > MAX_SIDE) return;
         image_ = XShmCreateImage(d, a.visual, static_cast<unsigned>(a.depth), ZPixmap, nullptr, &shm_,
                                  static_cast<unsigned>(a.width), static_cast<unsigned>(a.height));
         if (image_ == nullptr) return;
@@ -187,7 +187,7 @@ bool any_colour(const std::string& pixels, int bits_per_pixel) {
 // A program ended a moment ago may still have its window up until the server has seen
 // its connection close: a measurement starts only once no such window is left.
 bool wait_until_no_window(Display* d, const std::string& title) {
-    const double end = now_ms() + kPatienceMs;
+    const double end = now_ms() + PATIENCE_MS;
     while (find_window(d, title) != 0) {
         if (now_ms() > end) {
             std::fprintf(stderr, "window_measure: a window named \"%s\" is already up and stays\n", title.c_str());
@@ -200,7 +200,7 @@ bool wait_until_no_window(Display* d, const std::string& title) {
 
 // Waits for the program's window to show a picture; its window, or 0.
 Window wait_for_picture(Display* d, pid_t pid, const std::string& title, double& shown_at) {
-    const double end = now_ms() + kPatienceMs;
+    const double end = now_ms() + PATIENCE_MS;
     const int bpp = DefaultDepth(d, DefaultScreen(d)) > 16 ? 32 : 16;
     while (now_ms() < end) {
         if (const Ended e = reap(pid, false); e.status >= 0) {
@@ -232,7 +232,7 @@ int measure_start(Display* d, const std::string& title, char** argv) {
         stop(pid);
         return 1;
     }
-    sleep_ms(kSettleMs);
+    sleep_ms(SETTLE_MS);
     const Ended e = stop(pid);
     if (e.status != 128 + SIGTERM) {
         std::fprintf(stderr, "window_measure: the program ended by itself (status %d)\n", e.status);
@@ -257,7 +257,7 @@ int measure_clicks(Display* d, const std::string& title, int x, int y, unsigned 
         stop(pid);
         return 1;
     }
-    sleep_ms(kSettleMs);
+    sleep_ms(SETTLE_MS);
     XWindowAttributes a{};
     if (XGetWindowAttributes(d, w, &a) != 0) std::printf("window-size %dx%d\n", a.width, a.height);
     int rx = 0, ry = 0;
@@ -268,7 +268,7 @@ int measure_clicks(Display* d, const std::string& title, int x, int y, unsigned 
     Grabber g(d, w);
     int result = g.ok() ? 0 : 1;
     for (int i = 0; i < count && result == 0; ++i) {
-        sleep_ms(kRestMs);
+        sleep_ms(REST_MS);
         const auto before = g.grab();
         if (!before) {
             result = 1;
@@ -279,7 +279,7 @@ int measure_clicks(Display* d, const std::string& title, int x, int y, unsigned 
         XTestFakeButtonEvent(d, button, False, CurrentTime);
         XFlush(d);
         bool changed = false;
-        while (!changed && now_ms() - t0 < kPatienceMs) changed = g.changed_from(*before);
+        while (!changed && now_ms() - t0 < PATIENCE_MS) changed = g.changed_from(*before);
         if (!changed) {
             std::fprintf(stderr, "window_measure: click %d changed nothing in the window\n", i + 1);
             result = 1;

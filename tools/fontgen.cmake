@@ -42,13 +42,13 @@ file(WRITE "${OUT}.tmp" "// Generated from GNU Unifont by tools/fontgen.cmake; d
 
 namespace pc {
 namespace {
-const std::uint8_t kGlyphs[128][16] = {
+const std::uint8_t GLYPHS[128][16] = {
 ${rows}};
-const bool kPresent[128] = {${present}};
+const bool PRESENT[128] = {${present}};
 }  // namespace
 
 const std::uint8_t* glyph_rows(unsigned char c) {
-    return c < 128 && kPresent[c] ? kGlyphs[c] : nullptr;
+    return c < 128 && PRESENT[c] ? GLYPHS[c] : nullptr;
 }
 
 }  // namespace pc

@@ -104,15 +104,15 @@ void distance_command(PointTable table) {
 }
 
 void pitch_circle_command(PointTable table) {
-    static constexpr const char* kPrompts[3] = {
+    static constexpr const char* PROMPTS[3] = {
         "Select first of three points by clicking on it",
         "Select second of three points by clicking on it",
         // One space more, to the second prompt's length, so that it covers all of it.
         "Select third of three points by clicking on it ",
     };
-    static_assert(std::string_view(kPrompts[2]).size() == std::string_view(kPrompts[1]).size());
+    static_assert(std::string_view(PROMPTS[2]).size() == std::string_view(PROMPTS[1]).size());
     Pick picks[3];
-    for (int i = 0; i < 3; ++i) picks[i] = prompted_pick(table, kPrompts[i]);
+    for (int i = 0; i < 3; ++i) picks[i] = prompted_pick(table, PROMPTS[i]);
     circle_through_points(picks[0].x, picks[0].y, picks[1].x, picks[1].y, picks[2].x, picks[2].y, circle_centre_x,
                           circle_centre_y, circle_radius);
     // Picks that make no circle get no centre: the tone and a line that says why.

@@ -13,7 +13,7 @@ std::uint8_t menu_shown = 0;
 MenuCursor menu_cursor;
 
 namespace {
-constexpr std::array<const char*, MENU_ROWS> kRowTexts = {
+constexpr std::array<const char*, MENU_ROWS> ROW_TEXTS = {
     "Exit (RL or Esc)", "Toggle menu (R)", "Reference", "Align", nullptr, "Distance", "Pitch circle",
 };
 }  // namespace
@@ -25,7 +25,7 @@ void show_menu() {
                                 menu_image_size);
     draw_rect(menu_box.left, menu_box.top, menu_box.right, menu_box.bottom, MENU_BOX_COLOUR, 1);
     for (std::int16_t row = 1; row <= MENU_ROWS; ++row) {
-        const char* text = kRowTexts[static_cast<std::size_t>(row - 1)];
+        const char* text = ROW_TEXTS[static_cast<std::size_t>(row - 1)];
         if (text == nullptr) {
             format_text("%s", snap_on != 0 ? "Snap ON" : "Snap OFF");
             text = text_buf.data();

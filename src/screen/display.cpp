@@ -33,7 +33,7 @@ struct Rgb6 {
     std::int32_t r, g, b;
 };
 
-constexpr std::array<Rgb6, 16> kPaletteRgb = {{
+constexpr std::array<Rgb6, 16> PALETTE_RGB = {{
     {0, 0, 0},    {0, 37, 63},  {0, 63, 42},  {0, 48, 48},  {63, 37, 0},   {63, 0, 37},
     {54, 47, 0},  {50, 50, 50}, {32, 32, 32}, {11, 28, 63}, {21, 63, 21},  {21, 63, 63},
     {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
@@ -60,7 +60,7 @@ void set_graphics_mode() {
 
 void load_palette() {
     for (std::size_t i = 0; i < palette.size(); ++i) {
-        const Rgb6& c = kPaletteRgb[i];
+        const Rgb6& c = PALETTE_RGB[i];
         palette[i] = ((c.b & 0x3F) << 16) | ((c.g & 0x3F) << 8) | (c.r & 0x3F);
     }
     pc::gfx_remap_palette(palette.data());

@@ -27,7 +27,7 @@ struct Column {
     const char* header;
 };
 
-constexpr std::array<Column, 4> kColumns = {{
+constexpr std::array<Column, 4> COLUMNS = {{
     {55, 30, "x"},
     {125, 100, "y"},
     {195, 170, "r"},
@@ -124,9 +124,9 @@ void draw_plot(PointTable table, std::int16_t count) {
 
     const double row_x = TABLE_LEFT;
     double row_y = window_top - 30;
-    for (std::size_t c = 0; c < kColumns.size(); ++c) {
+    for (std::size_t c = 0; c < COLUMNS.size(); ++c) {
         pc::gfx_set_text_tag({pc::TextRole::TableHeader, 0, pc::X_COLUMN + static_cast<int>(c)});
-        draw_label(kColumns[c].header, TABLE_LEFT + kColumns[c].header_offset, row_y + 20, column_colours[c], 0, 0);
+        draw_label(COLUMNS[c].header, TABLE_LEFT + COLUMNS[c].header_offset, row_y + 20, column_colours[c], 0, 0);
     }
 
     const std::int16_t rows = rows_of(table, count);
@@ -153,11 +153,11 @@ void draw_table_row(PointTable table, std::int16_t i, double x0, double y0, std:
     pc::gfx_set_text_tag({pc::TextRole::TableCell, i + 1, pc::NUMBER_COLUMN});
     draw_label(text_buf.data(), x0, y0, number_colour, 0, 0);
     const double values[4] = {p.x, p.y, p.r, p.ang};
-    for (std::size_t c = 0; c < kColumns.size(); ++c) {
+    for (std::size_t c = 0; c < COLUMNS.size(); ++c) {
         char whole[FIXED_MAX_CHARS + 1];
         const std::string_view cell = format_cell(whole, c < 3 ? "%8.3lf" : "%9.4lf", values[c]);
         pc::gfx_set_text_tag({pc::TextRole::TableCell, i + 1, pc::X_COLUMN + static_cast<int>(c)}, cell);
-        draw_label(text_buf.data(), x0 + kColumns[c].cell_offset, y0, column_colours[c], 0, 0);
+        draw_label(text_buf.data(), x0 + COLUMNS[c].cell_offset, y0, column_colours[c], 0, 0);
     }
 }
 

@@ -27,7 +27,7 @@ struct Case {
     std::string err;         // for a usage error: its first line, exactly
 };
 
-const std::string kUsage = "Usage: vemra [--log LOG] [FILE]\n       vemra --help | --version\n";
+const std::string USAGE = "Usage: vemra [--log LOG] [FILE]\n       vemra --help | --version\n";
 
 class Arguments : public ::testing::TestWithParam<Case> {};
 
@@ -49,7 +49,7 @@ TEST_P(Arguments, AnswerAndStandardError) {
     case Answer::Help:
         EXPECT_FALSE(o.run);
         EXPECT_EQ(o.status, 0);
-        EXPECT_EQ(o.out.rfind(kUsage, 0), 0u) << o.out;
+        EXPECT_EQ(o.out.rfind(USAGE, 0), 0u) << o.out;
         EXPECT_EQ(o.err, "");
         break;
     case Answer::Version:
@@ -62,7 +62,7 @@ TEST_P(Arguments, AnswerAndStandardError) {
         EXPECT_FALSE(o.run);
         EXPECT_EQ(o.status, 2);
         EXPECT_EQ(o.out, "");
-        EXPECT_EQ(o.err, c.err + "\n" + kUsage);
+        EXPECT_EQ(o.err, c.err + "\n" + USAGE);
         break;
     }
 }

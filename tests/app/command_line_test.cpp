@@ -22,7 +22,7 @@ namespace {
 using window_test::EnvChanges;
 using window_test::Process;
 using window_test::Seconds;
-const Seconds kPatience{20};  // the tests run many at a time
+const Seconds PATIENCE{20};  // the tests run many at a time
 
 std::string read_all(const std::filesystem::path& path) {
     std::ifstream f(path, std::ios::binary);
@@ -64,8 +64,8 @@ Ran run_in(const Folder& folder, const std::string& exe, const std::vector<std::
     const std::string err_path = (folder.path() / "stderr.txt").string();
     Process p({"/bin/sh", "-c", command}, env, err_path);
     Ran r;
-    for (std::string line; p.read_line(line, kPatience);) r.out += line + "\n";
-    r.status = p.wait(kPatience);
+    for (std::string line; p.read_line(line, PATIENCE);) r.out += line + "\n";
+    r.status = p.wait(PATIENCE);
     r.err = read_all(err_path);
     return r;
 }
@@ -288,32 +288,32 @@ TEST_P(LogThatIsAPointFile, IsRefusedWithStatusTwoAndLeftAsItWas) {
     EXPECT_EQ(std::distance(std::filesystem::recursive_directory_iterator(dir), {}), files + 1) << "only stderr.txt is new";
 }
 
-const std::string kIsThePointFile = "it is the point file";
-const std::string kHasAStart = "it is a point file (it has a STARTOFDATA line)";
+const std::string IS_THE_POINT_FILE = "it is the point file";
+const std::string HAS_A_START = "it is a point file (it has a STARTOFDATA line)";
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, LogThatIsAPointFile,
     ::testing::Values(
         LogIsAPointFile{"TheFileItself", false, {"--log", "noend.dat", "noend.dat"},
-                        "vemra: cannot open the log 'noend.dat': " + kIsThePointFile},
+                        "vemra: cannot open the log 'noend.dat': " + IS_THE_POINT_FILE},
         LogIsAPointFile{"AnotherPath", false, {"--log=sub/../noend.dat", "./noend.dat"},
-                        "vemra: cannot open the log 'sub/../noend.dat': " + kIsThePointFile},
+                        "vemra: cannot open the log 'sub/../noend.dat': " + IS_THE_POINT_FILE},
         LogIsAPointFile{"AHardLink", false, {"--log", "sub/hard.dat", "noend.dat"},
-                        "vemra: cannot open the log 'sub/hard.dat': " + kIsThePointFile},
+                        "vemra: cannot open the log 'sub/hard.dat': " + IS_THE_POINT_FILE},
         LogIsAPointFile{"ASymbolicLink", false, {"--log", "noend.dat", "sub/soft.dat"},
-                        "vemra: cannot open the log 'noend.dat': " + kIsThePointFile},
+                        "vemra: cannot open the log 'noend.dat': " + IS_THE_POINT_FILE},
         LogIsAPointFile{"TheFileNotNamed", false, {"--log", "VEMRA.DAT"},
-                        "vemra: cannot open the log 'VEMRA.DAT': " + kIsThePointFile},
+                        "vemra: cannot open the log 'VEMRA.DAT': " + IS_THE_POINT_FILE},
         // The point file forgotten: the log named is another point file.
-        LogIsAPointFile{"AnotherPointFile", false, {"--log", "flange.dat"}, "vemra: cannot open the log 'flange.dat': " + kHasAStart},
+        LogIsAPointFile{"AnotherPointFile", false, {"--log", "flange.dat"}, "vemra: cannot open the log 'flange.dat': " + HAS_A_START},
         LogIsAPointFile{"ReplayTheFileItself", true, {"--log", "noend.dat", "ends.script", "noend.dat"},
-                        "vemra-replay: cannot open the log 'noend.dat': " + kIsThePointFile},
+                        "vemra-replay: cannot open the log 'noend.dat': " + IS_THE_POINT_FILE},
         LogIsAPointFile{"ReplayAHardLink", true, {"--log", "sub/hard.dat", "ends.script", "noend.dat"},
-                        "vemra-replay: cannot open the log 'sub/hard.dat': " + kIsThePointFile},
+                        "vemra-replay: cannot open the log 'sub/hard.dat': " + IS_THE_POINT_FILE},
         LogIsAPointFile{"ReplayTheFileNotNamed", true, {"--log", "VEMRA.DAT", "ends.script"},
-                        "vemra-replay: cannot open the log 'VEMRA.DAT': " + kIsThePointFile},
+                        "vemra-replay: cannot open the log 'VEMRA.DAT': " + IS_THE_POINT_FILE},
         LogIsAPointFile{"ReplayAnotherPointFile", true, {"--log", "flange.dat", "ends.script"},
-                        "vemra-replay: cannot open the log 'flange.dat': " + kHasAStart},
+                        "vemra-replay: cannot open the log 'flange.dat': " + HAS_A_START},
         // Nor is the script, read as the run goes; and the tone log, made anew, is neither.
         LogIsAPointFile{"ReplayTheScript", true, {"--log", "ends.script", "ends.script"},
                         "vemra-replay: cannot open the log 'ends.script': it is the script"},
@@ -424,20 +424,20 @@ TEST(PointFileMessage, ReachesAPipeWhileTheWindowIsUp) {
     Process p({"/bin/sh", "-c", "cd '" + folder.path().string() + "' && exec '" VEMRA_EXE "'"}, on_xvfb(x), err_path);
     ASSERT_TRUE(p.started());
     std::string line;
-    ASSERT_TRUE(p.read_line(line, kPatience)) << "nothing came through the pipe: " << read_all(err_path);
+    ASSERT_TRUE(p.read_line(line, PATIENCE)) << "nothing came through the pipe: " << read_all(err_path);
     EXPECT_EQ(line, "FAILED TO OPEN DATA FILE: VEMRA.DAT");
     const unsigned long window =
-        x.wait_for_window(window_test::window_title("VEMRA.DAT", {"FAILED TO OPEN DATA FILE: VEMRA.DAT"}), kPatience);
+        x.wait_for_window(window_test::window_title("VEMRA.DAT", {"FAILED TO OPEN DATA FILE: VEMRA.DAT"}), PATIENCE);
     ASSERT_NE(window, 0u) << read_all(err_path);
     ASSERT_TRUE(x.send_close(window));
-    EXPECT_EQ(p.wait(kPatience), std::optional<int>(0));
-    EXPECT_EQ(p.rest_of_output(kPatience), "");
+    EXPECT_EQ(p.wait(PATIENCE), std::optional<int>(0));
+    EXPECT_EQ(p.rest_of_output(PATIENCE), "");
     EXPECT_EQ(read_all(err_path), "");
 }
 
 // ---- vemra-replay ----
 
-const std::string kReplayUsage =
+const std::string REPLAY_USAGE =
     "usage: vemra-replay [--capture-dir DIR] [--text DIR] [--tones FILE] [--log FILE] SCRIPT [FILE]\n"
     "       vemra-replay --help | --version\n";
 
@@ -474,14 +474,14 @@ TEST_P(ReplayCommandLine, StatusAndWhereTheUsageGoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, ReplayCommandLine,
-    ::testing::Values(ReplayCase{"Help", {"--help"}, 0, kReplayUsage + "\nRuns vemra headless", ""},
-                      ReplayCase{"HelpAfterOptions", {"--tones", "t.txt", "--help"}, 0, kReplayUsage, ""},
+    ::testing::Values(ReplayCase{"Help", {"--help"}, 0, REPLAY_USAGE + "\nRuns vemra headless", ""},
+                      ReplayCase{"HelpAfterOptions", {"--tones", "t.txt", "--help"}, 0, REPLAY_USAGE, ""},
                       ReplayCase{"Version", {"--version"}, 0, "vemra-replay " VEMRA_VERSION "\n", ""},
                       ReplayCase{"AScriptThatEnds", {"ends.script"}, 0, "", ""},
-                      ReplayCase{"NoScript", {}, 2, "", kReplayUsage},
-                      ReplayCase{"WrongOption", {"--bogus", "ends.script"}, 2, "", kReplayUsage},
-                      ReplayCase{"OptionWithoutItsValue", {"--capture-dir"}, 2, "", kReplayUsage},
-                      ReplayCase{"AScriptAFileAndAThird", {"ends.script", "VEMRA.DAT", "ends.script"}, 2, "", kReplayUsage},
+                      ReplayCase{"NoScript", {}, 2, "", REPLAY_USAGE},
+                      ReplayCase{"WrongOption", {"--bogus", "ends.script"}, 2, "", REPLAY_USAGE},
+                      ReplayCase{"OptionWithoutItsValue", {"--capture-dir"}, 2, "", REPLAY_USAGE},
+                      ReplayCase{"AScriptAFileAndAThird", {"ends.script", "VEMRA.DAT", "ends.script"}, 2, "", REPLAY_USAGE},
                       // The point file named after the script is the one read.
                       ReplayCase{"APointFile", {"beeps.script", "fifty-one.dat"}, 1,
                                  "More than maximum (50) data items in data file\n", ""},
@@ -517,7 +517,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "vemra-replay: cannot open the log 'a?b?/s.log': No such file or directory\n"},
                       ReplayCase{"ControlBytesInThePointFile", {"ends.script", "x\x1b[31m.dat"}, 0,
                                  "FAILED TO OPEN DATA FILE: x?[31m.dat\n", ""},
-                      ReplayCase{"TextWithoutItsFolder", {"ends.script", "--text"}, 2, "", kReplayUsage}),
+                      ReplayCase{"TextWithoutItsFolder", {"ends.script", "--text"}, 2, "", REPLAY_USAGE}),
     testing_support::CaseName{});
 
 }  // namespace

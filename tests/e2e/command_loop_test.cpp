@@ -18,7 +18,7 @@ namespace {
 
 using testing_support::ThrowingReplayHost;
 
-constexpr int kWitnessX = 600, kWitnessY = 470;  // a pixel nothing else draws on
+constexpr int WITNESS_X = 600, WITNESS_Y = 470;  // a pixel nothing else draws on
 
 // Paints a witness pixel when the program first waits for input and again after every
 // capture; only a full redraw clears it. So a capture shows the witness exactly when
@@ -38,7 +38,7 @@ private:
     void paint() {
         painted_ = true;
         const std::int16_t previous = pc::gfx_set_colour(13);
-        pc::gfx_rectangle_pixels(pc::GFX_FILL, kWitnessX, kWitnessY, kWitnessX, kWitnessY);
+        pc::gfx_rectangle_pixels(pc::GFX_FILL, WITNESS_X, WITNESS_Y, WITNESS_X, WITNESS_Y);
         pc::gfx_set_colour(previous);
         present(pc::current_frame());  // drawn behind the machine's back: captures show what is presented
     }
@@ -74,7 +74,7 @@ TEST(CommandLoop, PanelTogglesWithoutARedrawAndLeftClicksRedraw) {
                            Expect{"left_outside", false}, Expect{"snap", false}}) {
         testing_support::RgbImage img;
         ASSERT_TRUE(testing_support::read_png((dir / (std::string(e.capture) + ".png")).string(), img)) << e.capture;
-        EXPECT_EQ(img.at(kWitnessX, kWitnessY) == e2e::colour_rgb(13), e.witness) << e.capture;
+        EXPECT_EQ(img.at(WITNESS_X, WITNESS_Y) == e2e::colour_rgb(13), e.witness) << e.capture;
     }
 }
 

@@ -15,7 +15,7 @@ using e2e::has_table_row;
 using e2e::menu_click;
 
 constexpr double INF = std::numeric_limits<double>::infinity();
-constexpr double kResultX = -300, kResultY = -120;
+constexpr double RESULT_X = -300, RESULT_Y = -120;
 
 // A click on world (x, y).
 std::string click(double x, double y) { return "click " + std::to_string(e2e::px(x)) + " " + std::to_string(e2e::py(y)) + "\n"; }
@@ -48,8 +48,8 @@ TEST(Overflow, ReferenceAndAlignPastTheLargestDoubleLeaveNoNaN) {
     EXPECT_TRUE(has_table_row(align, {2, 0, 0, 0, 0}));
     EXPECT_TRUE(has_table_row(align, {3, INF, 5, INF, 0}));
     // The two rows at x = inf were picked where they are plotted: 5 apart along y.
-    EXPECT_TRUE(has_label(r.capture("distance"), "Distance =    5.000", kResultX, kResultY, 14));
-    EXPECT_TRUE(has_label(r.capture("circle"), "No circle: a point lies at infinity", kResultX, kResultY, 14));
+    EXPECT_TRUE(has_label(r.capture("distance"), "Distance =    5.000", RESULT_X, RESULT_Y, 14));
+    EXPECT_TRUE(has_label(r.capture("circle"), "No circle: a point lies at infinity", RESULT_X, RESULT_Y, 14));
     // Every pick found its row; the one tone is the circle's.
     ASSERT_EQ(r.tones.size(), 1u);
     EXPECT_EQ(r.tones[0], "440.13 100");

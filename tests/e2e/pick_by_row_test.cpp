@@ -22,7 +22,7 @@ using e2e::PlotMap;
 using Pts = std::vector<std::array<double, 2>>;
 using Pixel = std::pair<int, int>;
 
-constexpr double kResultX = -300, kResultY = -120;
+constexpr double RESULT_X = -300, RESULT_Y = -120;
 
 // Where each press of a button is first seen.
 class PressWatch : public testing_support::ThrowingReplayHost {
@@ -67,14 +67,14 @@ TEST(PickByRow, MeasuresBetweenTheRowsNamed) {
     const Outcome distance = e2e::run(e2e::point_file({{0, 0}, {3, 4}, {6, 1}}).c_str(),
                                       menu_click(6) + "pick 1\npick 2\ncapture result\nkey a\nkey esc\n");
     ASSERT_EQ(distance.status, 0) << distance.err;
-    EXPECT_TRUE(has_label(distance.capture("result"), "Distance =    5.000", kResultX, kResultY, 14));
+    EXPECT_TRUE(has_label(distance.capture("result"), "Distance =    5.000", RESULT_X, RESULT_Y, 14));
 
     const Outcome circle = e2e::run(e2e::point_file({{0, 0}, {10, 0}, {0, 10}}).c_str(),
                                     menu_click(7) + "pick 1\npick 2\npick 3\ncapture result\nkey a\nkey esc\n");
     ASSERT_EQ(circle.status, 0) << circle.err;
     const auto result = circle.capture("result");
-    EXPECT_TRUE(has_label(result, "Circle center at x,y =    5.000,   5.000", kResultX, kResultY, 14));
-    EXPECT_TRUE(has_label(result, "Circle radius =    7.071", kResultX, kResultY - 16, 14));
+    EXPECT_TRUE(has_label(result, "Circle center at x,y =    5.000,   5.000", RESULT_X, RESULT_Y, 14));
+    EXPECT_TRUE(has_label(result, "Circle radius =    7.071", RESULT_X, RESULT_Y - 16, 14));
 }
 
 // Pitch circle's redraw plots the centre as one more row; the redraw after the key plots
@@ -107,17 +107,17 @@ TEST_P(PickThatCannotBeMade, EndsTheRunAtItsLine) {
     EXPECT_FALSE(r.has_capture("after"));
 }
 
-const std::string kThreePoints = e2e::point_file({{0, 0}, {3, 4}, {6, 1}});
-const std::string kOnePoint = e2e::point_file({{2, 1}});
+const std::string THREE_POINTS = e2e::point_file({{0, 0}, {3, 4}, {6, 1}});
+const std::string ONE_POINT = e2e::point_file({{2, 1}});
 
 INSTANTIATE_TEST_SUITE_P(
     Picks, PickThatCannotBeMade,
     ::testing::Values(
-        BadPick{"ARowPastTheLast", kThreePoints.c_str(), "capture before\npick 4\ncapture after\nkey esc\n",
+        BadPick{"ARowPastTheLast", THREE_POINTS.c_str(), "capture before\npick 4\ncapture after\nkey esc\n",
                 "vemra-replay: 'script.txt': line 2: pick 4: the latest redraw plotted rows 1 to 3\n"},
-        BadPick{"ARowWhileACommandWaits", kThreePoints.c_str(), menu_click(6) + "capture before\npick 1\npick 9\ncapture after\nkey esc\n",
+        BadPick{"ARowWhileACommandWaits", THREE_POINTS.c_str(), menu_click(6) + "capture before\npick 1\npick 9\ncapture after\nkey esc\n",
                 "vemra-replay: 'script.txt': line 4: pick 9: the latest redraw plotted rows 1 to 3\n"},
-        BadPick{"ARowPastTheOnlyOne", kOnePoint.c_str(), "capture before\npick 2\ncapture after\nkey esc\n",
+        BadPick{"ARowPastTheOnlyOne", ONE_POINT.c_str(), "capture before\npick 2\ncapture after\nkey esc\n",
                 "vemra-replay: 'script.txt': line 2: pick 2: the latest redraw plotted row 1 alone\n"},
         BadPick{"NoPoints", nullptr, "capture before\npick 1\ncapture after\nkey esc\n",
                 "vemra-replay: 'script.txt': line 2: pick 1: the latest redraw plotted no rows\n"}),

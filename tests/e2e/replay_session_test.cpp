@@ -31,12 +31,12 @@ using e2e::PlotMap;
 using Pts = std::vector<std::array<double, 2>>;
 using testing_support::PtyProcess;
 
-constexpr double kPromptX = -300, kPromptY = -160;
-const PtyProcess::Seconds kPatience{30};
+constexpr double PROMPT_X = -300, PROMPT_Y = -160;
+const PtyProcess::Seconds PATIENCE{30};
 
 // What the program paints on a terminal at start: background 2, text colour 14.
-const std::string kPainted = "\x1b[0;42;93m\x1b[2J\x1b[H";
-const std::string kColoursReset = "\x1b[0m";
+const std::string PAINTED = "\x1b[0;42;93m\x1b[2J\x1b[H";
+const std::string COLOURS_RESET = "\x1b[0m";
 
 // ---- captures: the screen when the program next waits with nothing left to do ----
 
@@ -47,12 +47,12 @@ TEST(ReplayCaptures, ACaptureAfterAKeyShowsTheKeyHandled) {
                                menu_click(3) + "capture prompt\nkey esc\ncapture e\nkey esc\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string prompt = "Select reference point by clicking on it";
-    ASSERT_TRUE(has_label(r.capture("prompt"), prompt, kPromptX, kPromptY, 15));
+    ASSERT_TRUE(has_label(r.capture("prompt"), prompt, PROMPT_X, PROMPT_Y, 15));
     const auto e = r.capture("e");
-    EXPECT_FALSE(has_label(e, prompt, kPromptX, kPromptY, 15));
+    EXPECT_FALSE(has_label(e, prompt, PROMPT_X, PROMPT_Y, 15));
     // Nothing of the prompt's colour is left where it stood.
-    EXPECT_EQ(e2e::count_colour(e, 15, e2e::px(kPromptX), e2e::py(kPromptY),
-                                e2e::px(kPromptX) + 8 * static_cast<int>(prompt.size()), e2e::py(kPromptY) + 15),
+    EXPECT_EQ(e2e::count_colour(e, 15, e2e::px(PROMPT_X), e2e::py(PROMPT_Y),
+                                e2e::px(PROMPT_X) + 8 * static_cast<int>(prompt.size()), e2e::py(PROMPT_Y) + 15),
               0);
     EXPECT_TRUE(e2e::has_text_at_cell(e, "Exit (RL or Esc)", 1, 1, 6)) << "the full redraw shows the menu again";
 }
@@ -123,12 +123,12 @@ TEST(ReplayClicks, ThePanelStoresWhereThePointerIsNotAClickNobodyRead) {
 
 TEST(ReplayScriptAsItRuns, ALateBadLineStopsTheRunThereAndNamesItsLine) {
     std::string script = "capture start\n";
-    constexpr int kMoves = 3000;
-    for (int i = 0; i < kMoves; ++i) script += "move " + std::to_string(100 + i % 400) + " 300\n";
+    constexpr int MOVES = 3000;
+    for (int i = 0; i < MOVES; ++i) script += "move " + std::to_string(100 + i % 400) + " 300\n";
     script += "capture late\njump 1 2\nkey esc\n";
     const Outcome r = e2e::run(e2e::point_file({{1, 1}, {2, 3}}).c_str(), script);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "vemra-replay: 'script.txt': line " + std::to_string(kMoves + 3) + ": unknown step\n");
+    EXPECT_EQ(r.err, "vemra-replay: 'script.txt': line " + std::to_string(MOVES + 3) + ": unknown step\n");
     EXPECT_TRUE(r.has_capture("start"));
     EXPECT_TRUE(r.has_capture("late")) << "the steps before the bad line ran";
 }
@@ -149,7 +149,7 @@ public:
         program_ = std::make_unique<PtyProcess>(argv, dir_.path().string(), std::vector<std::string>{},
                                                 (dir_.path() / "err.txt").string());
         // The write side opens once the program has opened the read side.
-        const auto end = std::chrono::steady_clock::now() + kPatience;
+        const auto end = std::chrono::steady_clock::now() + PATIENCE;
         while ((writer_ = open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -176,14 +176,14 @@ TEST(ReplayScriptAsItRuns, EachToneIsLoggedWhenItEndsWhileTheProgramGoesOn) {
     LiveSession s({{1, 1}, {2, 3}});
     ASSERT_TRUE(s.ok());
     s.send("click 300 300 4\n");  // the middle button: the error tone
-    const auto end = std::chrono::steady_clock::now() + kPatience;
+    const auto end = std::chrono::steady_clock::now() + PATIENCE;
     while (s.file("tones.txt").empty() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(s.file("tones.txt"), "440.13 100\n");
     EXPECT_TRUE(s.program().running()) << "the program waits on the script";
     s.send("key esc\n");
     s.end_script();
-    EXPECT_EQ(s.program().wait(kPatience), std::optional<int>(0)) << s.file("err.txt");
+    EXPECT_EQ(s.program().wait(PATIENCE), std::optional<int>(0)) << s.file("err.txt");
     EXPECT_EQ(s.file("tones.txt"), "440.13 100\n");
 }
 
@@ -196,11 +196,11 @@ TEST_P(EndedBySignal, EndsWith128PlusTheSignalAndTheTerminalsColoursBack) {
     const int sig = GetParam();
     LiveSession s({{1, 1}, {2, 3}});
     ASSERT_TRUE(s.ok());
-    ASSERT_TRUE(s.program().wait_for_output(kPainted, kPatience)) << s.program().output();
+    ASSERT_TRUE(s.program().wait_for_output(PAINTED, PATIENCE)) << s.program().output();
     s.send("move 10 10\n");  // one step, so that the program has come as far as its wait
     ASSERT_EQ(kill(s.program().pid(), sig), 0);
-    EXPECT_EQ(s.program().wait(kPatience), std::optional<int>(128 + sig));
-    EXPECT_EQ(s.program().output(), kPainted + kColoursReset);
+    EXPECT_EQ(s.program().wait(PATIENCE), std::optional<int>(128 + sig));
+    EXPECT_EQ(s.program().output(), PAINTED + COLOURS_RESET);
 }
 
 // Ignored from the start (nohup, a shell's trap ''), the signal stays ignored: the program
@@ -211,12 +211,12 @@ TEST_P(EndedBySignal, OneIgnoredAtTheStartStaysIgnored) {
     const int sig = GetParam();
     LiveSession s({{1, 1}, {2, 3}}, sig);
     ASSERT_TRUE(s.ok());
-    ASSERT_TRUE(s.program().wait_for_output(kPainted, kPatience)) << s.program().output();
+    ASSERT_TRUE(s.program().wait_for_output(PAINTED, PATIENCE)) << s.program().output();
     ASSERT_EQ(kill(s.program().pid(), sig), 0);
     s.send("key esc\n");
     s.end_script();
-    EXPECT_EQ(s.program().wait(kPatience), std::optional<int>(0)) << s.file("err.txt");
-    EXPECT_EQ(s.program().output(), kPainted + kPainted + kColoursReset) << "the text screen again at the end";
+    EXPECT_EQ(s.program().wait(PATIENCE), std::optional<int>(0)) << s.file("err.txt");
+    EXPECT_EQ(s.program().output(), PAINTED + PAINTED + COLOURS_RESET) << "the text screen again at the end";
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal,

@@ -26,9 +26,9 @@ using e2e::PlotMap;
 using e2e::Outcome;
 using Pts = std::vector<std::array<double, 2>>;
 
-constexpr const char* kPressKey = "Press a key                                         ";
-constexpr double kResultX = -300, kResultY = -120, kPromptX = -300, kPromptY = -160;
-const std::string kErrorTone = "440.13 100";
+constexpr const char* PRESS_KEY = "Press a key                                         ";
+constexpr double RESULT_X = -300, RESULT_Y = -120, PROMPT_X = -300, PROMPT_Y = -160;
+const std::string ERROR_TONE = "440.13 100";
 
 double deg(double y, double x) { return (y != 0 || x != 0) ? std::atan2(y, x) * (180.0 / std::acos(-1.0)) : 0.0; }
 
@@ -41,11 +41,11 @@ TEST(Scenario, DistanceWithSnapBetweenTwoPoints) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(r.tones.empty());
-    EXPECT_TRUE(has_label(r.capture("first"), "Select first point by clicking on it", kPromptX, kPromptY, 15));
-    EXPECT_TRUE(has_label(r.capture("second"), "Select second point by clicking on it", kPromptX, kPromptY, 15));
+    EXPECT_TRUE(has_label(r.capture("first"), "Select first point by clicking on it", PROMPT_X, PROMPT_Y, 15));
+    EXPECT_TRUE(has_label(r.capture("second"), "Select second point by clicking on it", PROMPT_X, PROMPT_Y, 15));
     const auto result = r.capture("result");
-    EXPECT_TRUE(has_label(result, "Distance =    5.000", kResultX, kResultY, 14));
-    EXPECT_TRUE(has_label(result, kPressKey, kPromptX, kPromptY, 15));
+    EXPECT_TRUE(has_label(result, "Distance =    5.000", RESULT_X, RESULT_Y, 14));
+    EXPECT_TRUE(has_label(result, PRESS_KEY, PROMPT_X, PROMPT_Y, 15));
     EXPECT_TRUE(e2e::same_pixels(r.capture("after"), r.capture("plot")));
 }
 
@@ -55,7 +55,7 @@ TEST(Scenario, ReferenceMovesTheOriginToThePickedPoint) {
     const Outcome r = e2e::run(e2e::point_file(pts).c_str(),
                            menu_click(3) + "capture prompt\n" + map.click(3, 4) + "capture after\nkey esc\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(has_label(r.capture("prompt"), "Select reference point by clicking on it", kPromptX, kPromptY, 15));
+    EXPECT_TRUE(has_label(r.capture("prompt"), "Select reference point by clicking on it", PROMPT_X, PROMPT_Y, 15));
     const auto after = r.capture("after");
     EXPECT_TRUE(has_table_row(after, {1, 0, 0, 0, 0}));
     EXPECT_TRUE(has_table_row(after, {2, 2, 0, 2, 0}));
@@ -69,8 +69,8 @@ TEST(Scenario, AlignPutsTheSecondPointOnThePositiveXAxis) {
                                                              "capture alignment\n" + map.click(1, 3) +
                                                              "capture after\nkey esc\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(has_label(r.capture("origin"), "Select origin point by clicking on it", kPromptX, kPromptY, 15));
-    EXPECT_TRUE(has_label(r.capture("alignment"), "Select alignment point by clicking on it", kPromptX, kPromptY, 15));
+    EXPECT_TRUE(has_label(r.capture("origin"), "Select origin point by clicking on it", PROMPT_X, PROMPT_Y, 15));
+    EXPECT_TRUE(has_label(r.capture("alignment"), "Select alignment point by clicking on it", PROMPT_X, PROMPT_Y, 15));
     // Turned by 90 degrees about (1, 1): what the table shows, to the printed digits.
     const double pi = std::acos(-1.0), c = std::cos(90 * pi / 180), s = std::sin(90 * pi / 180);
     const auto after = r.capture("after");
@@ -91,14 +91,14 @@ TEST(Scenario, PitchCircleShowsCentreRadiusAndAnExtraRow) {
                                "capture result\nkey x\ncapture after\nkey esc\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.tones.empty());
-    EXPECT_TRUE(has_label(r.capture("first"), "Select first of three points by clicking on it", kPromptX, kPromptY, 15));
-    EXPECT_TRUE(has_label(r.capture("second"), "Select second of three points by clicking on it", kPromptX, kPromptY, 15));
-    EXPECT_TRUE(has_label(r.capture("third"), "Select third of three points by clicking on it", kPromptX, kPromptY, 15));
+    EXPECT_TRUE(has_label(r.capture("first"), "Select first of three points by clicking on it", PROMPT_X, PROMPT_Y, 15));
+    EXPECT_TRUE(has_label(r.capture("second"), "Select second of three points by clicking on it", PROMPT_X, PROMPT_Y, 15));
+    EXPECT_TRUE(has_label(r.capture("third"), "Select third of three points by clicking on it", PROMPT_X, PROMPT_Y, 15));
 
     const auto result = r.capture("result");
-    EXPECT_TRUE(has_label(result, "Circle center at x,y =    5.000,   5.000", kResultX, kResultY, 14));
-    EXPECT_TRUE(has_label(result, "Circle radius =    7.071", kResultX, kResultY - 16, 14));
-    EXPECT_TRUE(has_label(result, kPressKey, kPromptX, kPromptY, 15));
+    EXPECT_TRUE(has_label(result, "Circle center at x,y =    5.000,   5.000", RESULT_X, RESULT_Y, 14));
+    EXPECT_TRUE(has_label(result, "Circle radius =    7.071", RESULT_X, RESULT_Y - 16, 14));
+    EXPECT_TRUE(has_label(result, PRESS_KEY, PROMPT_X, PROMPT_Y, 15));
     EXPECT_TRUE(has_table_row(result, {1, 0, 0, 0, 0}));
     EXPECT_TRUE(has_table_row(result, {4, 5, 5, std::sqrt(50.0), 45}));
     // The centre's cross, colour 15, arms of 5.12 world units about its plotted place.
@@ -123,13 +123,13 @@ TEST(Scenario, PitchCircleOnAFullTableAndRefusedWithTwoPoints) {
                                                               "capture result\nkey x\nkey esc\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const auto result = r.capture("result");
-    EXPECT_TRUE(has_label(result, "Circle center at x,y =    1.000,   2.000", kResultX, kResultY, 14));
-    EXPECT_TRUE(has_label(result, "Circle radius =   10.000", kResultX, kResultY - 16, 14));
+    EXPECT_TRUE(has_label(result, "Circle center at x,y =    1.000,   2.000", RESULT_X, RESULT_Y, 14));
+    EXPECT_TRUE(has_label(result, "Circle radius =   10.000", RESULT_X, RESULT_Y - 16, 14));
 
     const Pts two = {{0, 0}, {1, 1}};
     const Outcome refused = e2e::run(e2e::point_file(two).c_str(), "capture plot\n" + menu_click(7) + "capture after\nkey esc\n");
     ASSERT_EQ(refused.status, 0) << refused.err;
-    EXPECT_EQ(refused.tones, std::vector<std::string>{kErrorTone});
+    EXPECT_EQ(refused.tones, std::vector<std::string>{ERROR_TONE});
     EXPECT_TRUE(e2e::same_pixels(refused.capture("after"), refused.capture("plot")));
 }
 
@@ -149,7 +149,7 @@ TEST(Scenario, SnapOffTakesTheClickedPlaceItself) {
     EXPECT_NEAR(d, 5.0, 0.05);
     char text[80];
     std::snprintf(text, sizeof text, "Distance = %8.3f", d);
-    EXPECT_TRUE(has_label(r.capture("result"), text, kResultX, kResultY, 14));
+    EXPECT_TRUE(has_label(r.capture("result"), text, RESULT_X, RESULT_Y, 14));
 }
 
 TEST(Scenario, ReferenceWithSnapOffOnAnEmptySpot) {
@@ -196,10 +196,10 @@ TEST(Scenario, PanelTogglesAndClicksOffThePanel) {
     EXPECT_TRUE(e2e::same_pixels(r.capture("left_while_hidden"), shown));
     EXPECT_TRUE(e2e::same_pixels(r.capture("left_outside"), shown));
     EXPECT_TRUE(e2e::same_pixels(r.capture("right_of_edge"), shown));
-    EXPECT_TRUE(has_label(r.capture("on_right_edge"), "Select reference point by clicking on it", kPromptX, kPromptY, 15));
+    EXPECT_TRUE(has_label(r.capture("on_right_edge"), "Select reference point by clicking on it", PROMPT_X, PROMPT_Y, 15));
     EXPECT_TRUE(e2e::same_pixels(r.capture("below_edge"), shown));
     // Row 7 with two points: refused with the tone, which is the only one in the run.
-    EXPECT_EQ(r.tones, std::vector<std::string>{kErrorTone});
+    EXPECT_EQ(r.tones, std::vector<std::string>{ERROR_TONE});
     EXPECT_TRUE(has_text_at_cell(r.capture("snap_off"), "Snap OFF", 5, 1, 6));
     EXPECT_TRUE(e2e::same_pixels(r.capture("snap_on"), shown));
 }
@@ -215,9 +215,9 @@ TEST(Scenario, EscAndTheMiddleButton) {
                                                              menu_click(6) + "key esc\n" + map.click(0, 0) +
                                                              "capture result\nkey a\nkey esc\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.tones, (std::vector<std::string>{kErrorTone, kErrorTone, kErrorTone}));
+    EXPECT_EQ(r.tones, (std::vector<std::string>{ERROR_TONE, ERROR_TONE, ERROR_TONE}));
     EXPECT_TRUE(e2e::same_pixels(r.capture("after_middle"), r.capture("plot")));
-    EXPECT_TRUE(has_label(r.capture("result"), "Distance =    4.000", kResultX, kResultY, 14));
+    EXPECT_TRUE(has_label(r.capture("result"), "Distance =    4.000", RESULT_X, RESULT_Y, 14));
 
     const Outcome esc = e2e::run(e2e::point_file(pts).c_str(), "key esc\n");
     EXPECT_EQ(esc.status, 0);
@@ -240,7 +240,7 @@ TEST(Scenario, MissingPointFile) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "FAILED TO OPEN DATA FILE: VEMRA.DAT\n");
     // The file's tone, then the tone of a snap pick that finds no point.
-    EXPECT_EQ(r.tones, (std::vector<std::string>{kErrorTone, kErrorTone}));
+    EXPECT_EQ(r.tones, (std::vector<std::string>{ERROR_TONE, ERROR_TONE}));
     const auto empty = r.capture("empty");
     EXPECT_EQ(empty.at(e2e::px(-300), e2e::py(0)), e2e::colour_rgb(14));  // plot frame
     EXPECT_EQ(empty.at(639, 240), e2e::colour_rgb(15));                   // window frame
@@ -260,7 +260,7 @@ TEST(Scenario, TooManyPointsEndsBeforeAnyScreen) {
     const Outcome r = e2e::run(e2e::point_file(pts).c_str(), "capture never\nkey esc\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "More than maximum (50) data items in data file\n");
-    EXPECT_EQ(r.tones, std::vector<std::string>{kErrorTone});
+    EXPECT_EQ(r.tones, std::vector<std::string>{ERROR_TONE});
     EXPECT_FALSE(r.has_capture("never"));
 }
 
@@ -283,11 +283,11 @@ TEST(Scenario, ThirdPitchPromptLeavesNothingOfTheSecond) {
     const std::string second = "Select second of three points by clicking on it";
     const std::string third = "Select third of three points by clicking on it";
     const auto before = r.capture("second"), after = r.capture("third");
-    ASSERT_TRUE(has_label(before, second, kPromptX, kPromptY, 15));
+    ASSERT_TRUE(has_label(before, second, PROMPT_X, PROMPT_Y, 15));
     // The second prompt's block: its 8 x 16 cells, one blank column and one blank row.
-    const int x0 = e2e::px(kPromptX), y0 = e2e::py(kPromptY);
+    const int x0 = e2e::px(PROMPT_X), y0 = e2e::py(PROMPT_Y);
     const int x1 = x0 + static_cast<int>(second.size()) * 8, y1 = y0 + 16;
-    EXPECT_TRUE(has_label(after, third, kPromptX, kPromptY, 15));
+    EXPECT_TRUE(has_label(after, third, PROMPT_X, PROMPT_Y, 15));
     EXPECT_EQ(e2e::count_colour(after, 0, x0 + static_cast<int>(third.size()) * 8, y0, x1, y1),
               (x1 - x0 - static_cast<int>(third.size()) * 8 + 1) * (y1 - y0 + 1));
     int changed_outside = 0;
@@ -303,9 +303,9 @@ TEST(Scenario, DistanceWithNoPointsToSnapTo) {
     const Outcome r = e2e::run(e2e::point_file({}).c_str(), menu_click(6) + "click 300 300\nclick 200 200\n"
                                                                          "capture result\nkey a\nkey esc\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.tones, (std::vector<std::string>{kErrorTone, kErrorTone}));
-    EXPECT_TRUE(has_label(r.capture("result"), "Distance =    0.000", kResultX, kResultY, 14));
-    EXPECT_TRUE(has_label(r.capture("result"), kPressKey, kPromptX, kPromptY, 15));
+    EXPECT_EQ(r.tones, (std::vector<std::string>{ERROR_TONE, ERROR_TONE}));
+    EXPECT_TRUE(has_label(r.capture("result"), "Distance =    0.000", RESULT_X, RESULT_Y, 14));
+    EXPECT_TRUE(has_label(r.capture("result"), PRESS_KEY, PROMPT_X, PROMPT_Y, 15));
 }
 
 // ---- coordinates near the ends of the range ----
@@ -337,7 +337,7 @@ TEST(Scenario, LengthsWhoseSquaresArePastTheLargestDouble) {
                                menu_click(6) + map.click(1e200, 0) + map.click(0, 0) + "capture result\nkey a\nkey esc\n");
     ASSERT_EQ(d.status, 0) << d.err;
     const auto result = d.capture("result");
-    EXPECT_TRUE(has_label_start(result, printed("Distance = %8.3f", 1e200), 70, kResultX, kResultY, 14));
+    EXPECT_TRUE(has_label_start(result, printed("Distance = %8.3f", 1e200), 70, RESULT_X, RESULT_Y, 14));
     EXPECT_FALSE(e2e::shows_text_anywhere(result, "inf"));
 }
 
@@ -392,8 +392,8 @@ TEST(Scenario, PitchCircleOnTypedPointsOnOneLineAfterReference) {
                                    moved_map.click(moved[0][0], moved[0][1]) + moved_map.click(moved[1][0], moved[1][1]) +
                                    moved_map.click(moved[2][0], moved[2][1]) + "capture result\nkey x\nkey esc\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.tones, std::vector<std::string>{kErrorTone});
-    EXPECT_TRUE(has_label(r.capture("result"), "No circle: the three points lie on one line", kResultX, kResultY, 14));
+    EXPECT_EQ(r.tones, std::vector<std::string>{ERROR_TONE});
+    EXPECT_TRUE(has_label(r.capture("result"), "No circle: the three points lie on one line", RESULT_X, RESULT_Y, 14));
 }
 
 // Three picks that are flat but far from one line within rounding make a circle: radius
@@ -406,8 +406,8 @@ TEST(Scenario, PitchCircleOnFlatPicks) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.tones.empty());
     const auto result = r.capture("result");
-    EXPECT_TRUE(has_label_start(result, "Circle radius = 500000000", 25, kResultX, kResultY - 16, 14) ||
-                has_label_start(result, "Circle radius = 499999999", 25, kResultX, kResultY - 16, 14));
+    EXPECT_TRUE(has_label_start(result, "Circle radius = 500000000", 25, RESULT_X, RESULT_Y - 16, 14) ||
+                has_label_start(result, "Circle radius = 499999999", 25, RESULT_X, RESULT_Y - 16, 14));
     EXPECT_TRUE(has_label(result, " 4:", -10, 210 - 48, 2));
 }
 
@@ -425,10 +425,10 @@ TEST(Scenario, PitchCircleAtTheEndsOfTheRange) {
         EXPECT_FALSE(e2e::shows_text_anywhere(result, "nan")) << s;
         EXPECT_TRUE(has_label(result, " 4:", -10, 210 - 48, 2)) << s;
         if (s > 1) {
-            EXPECT_TRUE(has_label_start(result, "Circle radius = 1000000000000", 29, kResultX, kResultY - 16, 14) ||
-                        has_label_start(result, "Circle radius = 9999999999999", 29, kResultX, kResultY - 16, 14));
+            EXPECT_TRUE(has_label_start(result, "Circle radius = 1000000000000", 29, RESULT_X, RESULT_Y - 16, 14) ||
+                        has_label_start(result, "Circle radius = 9999999999999", 29, RESULT_X, RESULT_Y - 16, 14));
         } else {
-            EXPECT_TRUE(has_label(result, "Circle radius =    0.000", kResultX, kResultY - 16, 14));
+            EXPECT_TRUE(has_label(result, "Circle radius =    0.000", RESULT_X, RESULT_Y - 16, 14));
         }
     }
 }

@@ -27,8 +27,8 @@ using testing_support::py_of;
 using testing_support::screen_matches;
 using testing_support::ScreenModel;
 
-constexpr const char* kPressKey = "Press a key                                         ";
-constexpr double kResultX = -300, kResultY = -120, kPromptX = -300, kPromptY = -160;
+constexpr const char* PRESS_KEY = "Press a key                                         ";
+constexpr double RESULT_X = -300, RESULT_Y = -120, PROMPT_X = -300, PROMPT_Y = -160;
 
 struct Xy {
     double x, y;
@@ -100,18 +100,18 @@ TEST_P(PitchCircle, ShowsTheCircleOrSaysWhyThereIsNone) {
         EXPECT_NEAR(tones[0].hz, 1193180.0 / 2711, 1e-9);
         EXPECT_EQ(tones[0].ms, 100);
         ScreenModel expected = before;
-        expected.label(kResultX, kResultY, c.no_circle, 14);
-        expected.label(kPromptX, kPromptY, kPressKey, 15);
+        expected.label(RESULT_X, RESULT_Y, c.no_circle, 14);
+        expected.label(PROMPT_X, PROMPT_Y, PRESS_KEY, 15);
         EXPECT_TRUE(screen_matches(expected));
     } else {
         EXPECT_TRUE(tones.empty());
         const Xy a = c.points[static_cast<std::size_t>(c.picks[0])], b = c.points[static_cast<std::size_t>(c.picks[1])],
                  d = c.points[static_cast<std::size_t>(c.picks[2])];
         const Circle want = circumcircle(a, b, d);
-        EXPECT_TRUE(label_shown_at(px_of(kResultX), py_of(kResultY),
+        EXPECT_TRUE(label_shown_at(px_of(RESULT_X), py_of(RESULT_Y),
                                    format("Circle center at x,y = %8.3lf,%8.3lf", want.cx, want.cy), 14));
-        EXPECT_TRUE(label_shown_at(px_of(kResultX), py_of(kResultY - 16), format("Circle radius = %8.3lf", want.r), 14));
-        EXPECT_TRUE(label_shown_at(px_of(kPromptX), py_of(kPromptY), kPressKey, 15));
+        EXPECT_TRUE(label_shown_at(px_of(RESULT_X), py_of(RESULT_Y - 16), format("Circle radius = %8.3lf", want.r), 14));
+        EXPECT_TRUE(label_shown_at(px_of(PROMPT_X), py_of(PROMPT_Y), PRESS_KEY, 15));
         // The centre as one more row of the table, and as a larger cross where the plot,
         // scaled to take it in, puts it.
         const double row_y = 210 - 16.0 * n;
@@ -136,15 +136,15 @@ TEST_P(PitchCircle, ShowsTheCircleOrSaysWhyThereIsNone) {
     EXPECT_TRUE(screen_matches(before));
 }
 
-const std::vector<Xy> kCorner = {{0, 0}, {10, 0}, {0, 10}};
-const std::vector<Xy> kCornerAndInfinity = {
+const std::vector<Xy> CORNER = {{0, 0}, {10, 0}, {0, 10}};
+const std::vector<Xy> CORNER_AND_INFINITY = {
     {0, 0}, {10, 0}, {0, 10}, {-std::numeric_limits<double>::infinity(), 5}, {3, std::numeric_limits<double>::infinity()}};
 
 INSTANTIATE_TEST_SUITE_P(
     Picks, PitchCircle,
     ::testing::Values(
-        PitchCase{"right_angle", kCorner, {0, 1, 2}, nullptr},
-        PitchCase{"right_angle_other_order", kCorner, {2, 0, 1}, nullptr},
+        PitchCase{"right_angle", CORNER, {0, 1, 2}, nullptr},
+        PitchCase{"right_angle_other_order", CORNER, {2, 0, 1}, nullptr},
         // Centre (1, -2.4), below the points: the plot takes it in while it shows.
         PitchCase{"centre_outside_the_points", {{0, 0}, {2, 0}, {1, 0.2}}, {0, 1, 2}, nullptr},
         // Nearly straight: a real circle, centre (10, -12499.998), radius 12500.002.
@@ -163,15 +163,15 @@ INSTANTIATE_TEST_SUITE_P(
         // the typed numbers, though not to the last bit.
         PitchCase{"evenly_spaced_two_decimals", {{0.7, 0.1}, {1.9, 0.4}, {3.1, 0.7}}, {0, 1, 2},
                   "No circle: the three points lie on one line"},
-        PitchCase{"first_picked_twice", kCorner, {0, 0, 1}, "No circle: a point was picked twice"},
-        PitchCase{"last_picked_twice", kCorner, {0, 1, 1}, "No circle: a point was picked twice"},
-        PitchCase{"first_and_last_the_same", kCorner, {1, 2, 1}, "No circle: a point was picked twice"},
-        PitchCase{"one_point_three_times", kCorner, {2, 2, 2}, "No circle: a point was picked twice"},
+        PitchCase{"first_picked_twice", CORNER, {0, 0, 1}, "No circle: a point was picked twice"},
+        PitchCase{"last_picked_twice", CORNER, {0, 1, 1}, "No circle: a point was picked twice"},
+        PitchCase{"first_and_last_the_same", CORNER, {1, 2, 1}, "No circle: a point was picked twice"},
+        PitchCase{"one_point_three_times", CORNER, {2, 2, 2}, "No circle: a point was picked twice"},
         // A row past the largest double (plotted in the margin, and picked there) has no
         // place a circle could pass through; picked twice, it is that first.
-        PitchCase{"a_row_at_infinity", kCornerAndInfinity, {0, 3, 1}, "No circle: a point lies at infinity"},
-        PitchCase{"a_row_at_infinity_along_y", kCornerAndInfinity, {4, 1, 2}, "No circle: a point lies at infinity"},
-        PitchCase{"a_row_at_infinity_twice", kCornerAndInfinity, {3, 0, 3}, "No circle: a point was picked twice"}),
+        PitchCase{"a_row_at_infinity", CORNER_AND_INFINITY, {0, 3, 1}, "No circle: a point lies at infinity"},
+        PitchCase{"a_row_at_infinity_along_y", CORNER_AND_INFINITY, {4, 1, 2}, "No circle: a point lies at infinity"},
+        PitchCase{"a_row_at_infinity_twice", CORNER_AND_INFINITY, {3, 0, 3}, "No circle: a point was picked twice"}),
     testing_support::CaseName{});
 
 }  // namespace

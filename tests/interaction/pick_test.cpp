@@ -17,8 +17,8 @@
 namespace {
 
 // The inner box on the layout of a 640 x 480 screen, where the extreme rows plot.
-constexpr double kInnerLeft = -272, kInnerRight = -48, kInnerBottom = -89, kInnerTop = 79;
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double INNER_LEFT = -272, INNER_RIGHT = -48, INNER_BOTTOM = -89, INNER_TOP = 79;
+constexpr double INF = std::numeric_limits<double>::infinity();
 
 class Pick : public testing_support::DisplayTest {
 protected:
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
     Clicks, NearestPoint,
     ::testing::Values(
         // (0, 0) plots at the inner box's bottom-left corner, (2, 1) at its top-right one.
-        NearestCase{"on_a_point", {{0, 0}, {2, 1}}, kInnerRight, kInnerTop, 1},
+        NearestCase{"on_a_point", {{0, 0}, {2, 1}}, INNER_RIGHT, INNER_TOP, 1},
         NearestCase{"nearer_the_second", {{0, 0}, {2, 1}}, -100, 50, 1},
         NearestCase{"nearer_the_first", {{0, 0}, {2, 1}}, -200, -50, 0},
         // Both 140 away (112 across, 84 up or down): the lower row wins, whichever it is.
@@ -83,11 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A row past the largest double is plotted halfway across the margin outside the
         // inner box, x -286 or -34, y -99.5 or 89.5, and picked there; the finite rows
         // keep their places.
-        NearestCase{"row_at_minus_infinity", {{0, 0}, {-kInf, 0}}, -286, -89, 1},
-        NearestCase{"row_beside_one_at_minus_infinity", {{0, 0}, {-kInf, 0}}, kInnerLeft, kInnerBottom, 0},
-        NearestCase{"row_at_infinity_both_ways", {{2, 1}, {kInf, -kInf}, {0, 0}}, -34, -99.5, 1},
-        NearestCase{"finite_row_beside_infinities", {{2, 1}, {kInf, -kInf}, {0, 0}}, kInnerRight, kInnerTop, 0},
-        NearestCase{"row_at_infinity_along_y", {{2, 1}, {1, kInf}}, -160, 89.5, 1}),
+        NearestCase{"row_at_minus_infinity", {{0, 0}, {-INF, 0}}, -286, -89, 1},
+        NearestCase{"row_beside_one_at_minus_infinity", {{0, 0}, {-INF, 0}}, INNER_LEFT, INNER_BOTTOM, 0},
+        NearestCase{"row_at_infinity_both_ways", {{2, 1}, {INF, -INF}, {0, 0}}, -34, -99.5, 1},
+        NearestCase{"finite_row_beside_infinities", {{2, 1}, {INF, -INF}, {0, 0}}, INNER_RIGHT, INNER_TOP, 0},
+        NearestCase{"row_at_infinity_along_y", {{2, 1}, {1, INF}}, -160, 89.5, 1}),
     testing_support::CaseName{});
 
 TEST_F(Pick, SnapWithNoPointsSoundsTheToneAndWritesNeitherOutput) {
@@ -110,8 +110,8 @@ TEST_F(Pick, SnapOffGivesTheClickMappedBack) {
         double X, Y;  // world position of the click
         double x, y;  // in the frame of the points
     };
-    for (const Case c : {Case{kInnerLeft, kInnerBottom, 0, 0}, Case{kInnerRight, kInnerTop, 2, 1},
-                         Case{-160, -5, 1, 0.5}, Case{kInnerLeft - 112, kInnerTop + 168, -1, 2}}) {
+    for (const Case c : {Case{INNER_LEFT, INNER_BOTTOM, 0, 0}, Case{INNER_RIGHT, INNER_TOP, 2, 1},
+                         Case{-160, -5, 1, 0.5}, Case{INNER_LEFT - 112, INNER_TOP + 168, -1, 2}}) {
         click_at(c.X, c.Y);
         double x = -1, y = -1;
         vemra::pick_point(vemra::points, x, y);

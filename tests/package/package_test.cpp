@@ -25,11 +25,11 @@ namespace {
 namespace fs = std::filesystem;
 using window_test::EnvChanges;
 using window_test::Seconds;
-const Seconds kPatience{20};
+const Seconds PATIENCE{20};
 
-const fs::path kRoot = VEMRA_PACKAGE_ROOT;
-const fs::path kDoc = kRoot / "usr/share/doc/vemra";
-const fs::path kMan = kRoot / "usr/share/man/man1";
+const fs::path ROOT = VEMRA_PACKAGE_ROOT;
+const fs::path DOC = ROOT / "usr/share/doc/vemra";
+const fs::path MAN = ROOT / "usr/share/man/man1";
 
 std::string read_all(const fs::path& path) {
     std::ifstream f(path, std::ios::binary);
@@ -63,8 +63,8 @@ struct Scratch : testing_support::TempDir {
 
 TEST(Package, HoldsTheProgramsTheirManPagesTheExampleAndTheLicencesAndNothingElse) {
     std::set<std::string> files;
-    for (const auto& e : fs::recursive_directory_iterator(kRoot)) {
-        if (!e.is_directory()) files.insert(fs::relative(e.path(), kRoot).string());
+    for (const auto& e : fs::recursive_directory_iterator(ROOT)) {
+        if (!e.is_directory()) files.insert(fs::relative(e.path(), ROOT).string());
     }
     const std::set<std::string> want = {
         "usr/bin/vemra",
@@ -90,19 +90,19 @@ TEST(Package, HoldsTheProgramsTheirManPagesTheExampleAndTheLicencesAndNothingEls
     EXPECT_EQ(files, want);
     for (const char* exe : {"usr/bin/vemra", "usr/bin/vemra-replay", "usr/bin/vemra-report"}) {
         struct stat st {};
-        ASSERT_EQ(stat((kRoot / exe).c_str(), &st), 0) << exe;
+        ASSERT_EQ(stat((ROOT / exe).c_str(), &st), 0) << exe;
         EXPECT_EQ(st.st_mode & 07777, 0755u) << exe;
     }
     // The shipped texts are the tree's own.
-    EXPECT_EQ(read_all(kDoc / "LICENSE"), read_all(fs::path(VEMRA_SOURCE_DIR) / "LICENSE"));
-    EXPECT_EQ(read_all(kDoc / "OFL-1.1.txt"), read_all(fs::path(VEMRA_SOURCE_DIR) / "third_party/unifont/OFL-1.1.txt"));
-    EXPECT_EQ(read_all(kDoc / "UNIFONT-NOTICE"), read_all(fs::path(VEMRA_SOURCE_DIR) / "third_party/unifont/NOTICE"));
-    EXPECT_EQ(read_all(kDoc / "examples/VEMRA.DAT"), read_all(fs::path(VEMRA_SOURCE_DIR) / "examples/VEMRA.DAT"));
-    EXPECT_EQ(read_all(kDoc / "examples/BOLTS.DAT"), read_all(fs::path(VEMRA_SOURCE_DIR) / "examples/BOLTS.DAT"));
+    EXPECT_EQ(read_all(DOC / "LICENSE"), read_all(fs::path(VEMRA_SOURCE_DIR) / "LICENSE"));
+    EXPECT_EQ(read_all(DOC / "OFL-1.1.txt"), read_all(fs::path(VEMRA_SOURCE_DIR) / "third_party/unifont/OFL-1.1.txt"));
+    EXPECT_EQ(read_all(DOC / "UNIFONT-NOTICE"), read_all(fs::path(VEMRA_SOURCE_DIR) / "third_party/unifont/NOTICE"));
+    EXPECT_EQ(read_all(DOC / "examples/VEMRA.DAT"), read_all(fs::path(VEMRA_SOURCE_DIR) / "examples/VEMRA.DAT"));
+    EXPECT_EQ(read_all(DOC / "examples/BOLTS.DAT"), read_all(fs::path(VEMRA_SOURCE_DIR) / "examples/BOLTS.DAT"));
 }
 
 TEST(Package, CopyrightFileNamesBothLicencesWithTheirWholeTexts) {
-    const std::string c = read_all(kDoc / "copyright");
+    const std::string c = read_all(DOC / "copyright");
     EXPECT_EQ(c.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u);
     for (const char* want : {"License: Expat\n Permission is hereby granted", "License: OFL-1.1\n SIL OPEN FONT LICENSE",
                              "Files: third_party/unifont/*", " OTHER DEALINGS IN THE FONT SOFTWARE."}) {
@@ -149,18 +149,18 @@ TEST(Package, LintianReportsNoErrors) {
 
 // ---- the desktop's launcher ----
 
-const fs::path kShare = kRoot / "usr/share";
+const fs::path SHARE = ROOT / "usr/share";
 
 // The entry, the metainfo and the tree around them as Debian's tools check them.
 TEST(Launcher, IsValidUnderTheDesktopsOwnCheckers) {
-    const fs::path entry = kShare / "applications/example.vemra.Vemra.desktop";
+    const fs::path entry = SHARE / "applications/example.vemra.Vemra.desktop";
     const auto desktop = sh("desktop-file-validate " + quoted(entry) + " 2>&1");
     EXPECT_EQ(desktop.status, 0) << desktop.out;
     EXPECT_EQ(desktop.out, "");
-    const auto metainfo = sh("appstreamcli validate --no-net " + quoted(kShare / "metainfo/example.vemra.Vemra.metainfo.xml") + " 2>&1");
+    const auto metainfo = sh("appstreamcli validate --no-net " + quoted(SHARE / "metainfo/example.vemra.Vemra.metainfo.xml") + " 2>&1");
     EXPECT_EQ(metainfo.status, 0) << metainfo.out;
     // And together: the metainfo's launchable is the entry, whose icon is in the theme.
-    const auto tree = sh("appstreamcli validate-tree --no-net " + quoted(kRoot) + " 2>&1");
+    const auto tree = sh("appstreamcli validate-tree --no-net " + quoted(ROOT) + " 2>&1");
     EXPECT_EQ(tree.status, 0) << tree.out;
     EXPECT_NE(tree.out.find("example.vemra.Vemra.metainfo.xml"), std::string::npos) << "no metainfo found: " << tree.out;
 }
@@ -168,13 +168,13 @@ TEST(Launcher, IsValidUnderTheDesktopsOwnCheckers) {
 // A point file opened from a file manager is the file vemra reads; the person has no
 // terminal; the icon is vemra's own.
 TEST(Launcher, StartsVemraOnTheFileWithoutATerminalUnderItsIcon) {
-    const std::string entry = read_all(kShare / "applications/example.vemra.Vemra.desktop");
+    const std::string entry = read_all(SHARE / "applications/example.vemra.Vemra.desktop");
     for (const char* line : {"\nExec=vemra %f\n", "\nTerminal=false\n", "\nIcon=vemra\n", "\nType=Application\n"})
         EXPECT_NE(entry.find(line), std::string::npos) << line;
-    const std::string metainfo = read_all(kShare / "metainfo/example.vemra.Vemra.metainfo.xml");
+    const std::string metainfo = read_all(SHARE / "metainfo/example.vemra.Vemra.metainfo.xml");
     EXPECT_NE(metainfo.find("<launchable type=\"desktop-id\">example.vemra.Vemra.desktop</launchable>"), std::string::npos);
     EXPECT_NE(metainfo.find("<release version=\"" VEMRA_VERSION "\""), std::string::npos) << "not this version's";
-    EXPECT_EQ(read_all(kShare / "icons/hicolor/scalable/apps/vemra.svg"),
+    EXPECT_EQ(read_all(SHARE / "icons/hicolor/scalable/apps/vemra.svg"),
               read_all(fs::path(VEMRA_SOURCE_DIR) / "desktop/vemra.svg"));
 }
 
@@ -184,7 +184,7 @@ TEST(Launcher, StartsVemraOnTheFileWithoutATerminalUnderItsIcon) {
 // colour. Each pixel looked at lies wholly inside one shape.
 TEST(Launcher, ThePngIconIsTheDrawingAtOneHundredAndTwentyEightPixels) {
     testing_support::RgbImage icon;
-    ASSERT_TRUE(testing_support::read_png((kShare / "icons/hicolor/128x128/apps/vemra.png").string(), icon));
+    ASSERT_TRUE(testing_support::read_png((SHARE / "icons/hicolor/128x128/apps/vemra.png").string(), icon));
     ASSERT_EQ(icon.width, 128);
     ASSERT_EQ(icon.height, 128);
     constexpr std::uint32_t back = 0x16325C, steel = 0xC9CED6, rim = 0x7D8794, mark = 0xFFD23F;
@@ -221,7 +221,7 @@ class ManPage : public ::testing::TestWithParam<Page> {};
 
 TEST_P(ManPage, RendersWithoutWarningsAndShowsWhatItMustExplain) {
     const Page& p = GetParam();
-    const fs::path page = kMan / (std::string(p.name) + ".1.gz");
+    const fs::path page = MAN / (std::string(p.name) + ".1.gz");
     ASSERT_TRUE(fs::exists(page));
     const EnvChanges env = {"MANWIDTH=80", "LC_ALL=C.UTF-8", "MANPAGER=cat", "PAGER=cat"};
     const auto warnings = sh("man --warnings -l " + quoted(page) + " 2>&1 >/dev/null", env);
@@ -271,7 +271,7 @@ TEST(Installed, ReplayOfTheExampleMakesTheBuildTreesCaptureAndTones) {
     fs::create_directories(s.path() / "installed");
     fs::create_directories(s.path() / "built");
     const fs::path script = fs::path(VEMRA_SOURCE_DIR) / "docs/screenshot.script";
-    const auto installed = sh("cd " + quoted(kDoc / "examples") + " && " + quoted(kRoot / "usr/bin/vemra-replay") +
+    const auto installed = sh("cd " + quoted(DOC / "examples") + " && " + quoted(ROOT / "usr/bin/vemra-replay") +
                               " --capture-dir " + quoted(s.path() / "installed") + " --tones " +
                               quoted(s.path() / "installed/tones.txt") + " " + quoted(script));
     const auto built = sh("cd " + quoted(fs::path(VEMRA_SOURCE_DIR) / "examples") + " && " + VEMRA_REPLAY_EXE +
@@ -290,16 +290,16 @@ TEST(Installed, ReplayOfTheExampleMakesTheBuildTreesCaptureAndTones) {
 
 TEST(Installed, ProgramsAnswerHelpAndVersion) {
     const EnvChanges no_display = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
-    const auto version = sh(quoted(kRoot / "usr/bin/vemra") + " --version", no_display);
+    const auto version = sh(quoted(ROOT / "usr/bin/vemra") + " --version", no_display);
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.substr(0, version.out.find('\n')), "vemra " VEMRA_VERSION);
-    const auto help = sh(quoted(kRoot / "usr/bin/vemra") + " --help", no_display);
+    const auto help = sh(quoted(ROOT / "usr/bin/vemra") + " --help", no_display);
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: vemra [--log LOG] [FILE]\n", 0), 0u) << help.out;
-    const auto replay = sh(quoted(kRoot / "usr/bin/vemra-replay") + " --version", no_display);
+    const auto replay = sh(quoted(ROOT / "usr/bin/vemra-replay") + " --version", no_display);
     EXPECT_EQ(replay.status, 0);
     EXPECT_EQ(replay.out, "vemra-replay " VEMRA_VERSION "\n");
-    const auto report = sh(quoted(kRoot / "usr/bin/vemra-report") + " --version", no_display);
+    const auto report = sh(quoted(ROOT / "usr/bin/vemra-report") + " --version", no_display);
     EXPECT_EQ(report.status, 0);
     EXPECT_EQ(report.out.substr(0, report.out.find('\n')), "vemra-report " VEMRA_VERSION);
 }
@@ -308,7 +308,7 @@ TEST(Installed, ProgramsAnswerHelpAndVersion) {
 // on the tree's with the build's: the same report, and the bolt circle passes.
 TEST(Installed, ReportOfTheExampleBoltCircleIsTheBuildTreesAndPasses) {
     const std::string args = " --format json --holes 10 --pitch-diameter 180 --tolerance 0.05 --form-tolerance 0.03 BOLTS.DAT";
-    const auto installed = sh("cd " + quoted(kDoc / "examples") + " && " + quoted(kRoot / "usr/bin/vemra-report") + args);
+    const auto installed = sh("cd " + quoted(DOC / "examples") + " && " + quoted(ROOT / "usr/bin/vemra-report") + args);
     const auto built = sh("cd " + quoted(fs::path(VEMRA_SOURCE_DIR) / "examples") + " && " + VEMRA_REPORT_EXE + args);
     EXPECT_EQ(installed.status, 0);
     EXPECT_EQ(built.status, 0);
@@ -321,12 +321,12 @@ TEST(Installed, ReportOfTheExampleBoltCircleIsTheBuildTreesAndPasses) {
 TEST(Installed, VemraOpensItsWindowOnTheExampleAndEndsOnTheCloseButton) {
     Scratch s;
     ASSERT_FALSE(s.path().empty());
-    const fs::path examples = kDoc / "examples";
+    const fs::path examples = DOC / "examples";
     {
         std::ofstream script(s.path() / "start.script");
         script << "capture start\nkey esc\n";
     }
-    const auto replay = sh("cd " + quoted(examples) + " && " + quoted(kRoot / "usr/bin/vemra-replay") +
+    const auto replay = sh("cd " + quoted(examples) + " && " + quoted(ROOT / "usr/bin/vemra-replay") +
                            " --capture-dir " + quoted(s.path()) + " " + quoted(s.path() / "start.script"));
     ASSERT_EQ(replay.status, 0);
     testing_support::RgbImage start;
@@ -338,12 +338,12 @@ TEST(Installed, VemraOpensItsWindowOnTheExampleAndEndsOnTheCloseButton) {
     env.insert(env.end(), {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"});
     const std::string err_path = (s.path() / "stderr.txt").string();
     window_test::Process program(
-        {"/bin/sh", "-c", "cd " + quoted(examples) + " && exec " + quoted(kRoot / "usr/bin/vemra")}, env, err_path);
+        {"/bin/sh", "-c", "cd " + quoted(examples) + " && exec " + quoted(ROOT / "usr/bin/vemra")}, env, err_path);
     ASSERT_TRUE(program.started());
-    const unsigned long window = x.wait_for_window(window_test::WINDOW_TITLE, kPatience);
+    const unsigned long window = x.wait_for_window(window_test::WINDOW_TITLE, PATIENCE);
     ASSERT_NE(window, 0u) << read_all(err_path);
     bool same = false;
-    const auto until = std::chrono::steady_clock::now() + kPatience;
+    const auto until = std::chrono::steady_clock::now() + PATIENCE;
     while (!same && std::chrono::steady_clock::now() < until) {
         const auto shot = x.screenshot(window);
         same = shot && shot->width == start.width && shot->height == start.height && shot->rgb == start.rgb;
@@ -351,7 +351,7 @@ TEST(Installed, VemraOpensItsWindowOnTheExampleAndEndsOnTheCloseButton) {
     }
     EXPECT_TRUE(same) << "the window never showed the replay's first screen";
     ASSERT_TRUE(x.send_close(window));
-    EXPECT_EQ(program.wait(kPatience), std::optional<int>(0));
+    EXPECT_EQ(program.wait(PATIENCE), std::optional<int>(0));
     EXPECT_EQ(read_all(err_path), "");
 }
 

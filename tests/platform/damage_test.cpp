@@ -215,7 +215,7 @@ TEST_P(DamageOfADrawing, IsTheRectangleItTouched) {
 double wx(int px) { return -320.0 + px * 640.0 / 639.0; }
 double wy(int py) { return 240.0 - py * 480.0 / 479.0; }
 
-const std::vector<std::uint8_t> kImage20x10 = image(20, 10);
+const std::vector<std::uint8_t> IMAGE20X10 = image(20, 10);
 
 INSTANTIATE_TEST_SUITE_P(
     Services, DamageOfADrawing,
@@ -262,10 +262,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A label block: 8n + 1 by 17 pixels from its corner.
         DrawCase{"TextBlock", [] { gfx_text_block_world(wx(100), wy(200), "xy"); }, {{100, 200, 117, 217}}},
         DrawCase{"PutImage",
-                 [] { gfx_put_image_pixels(100, 50, kImage20x10.data(), kImage20x10.size(), GFX_COPY); },
+                 [] { gfx_put_image_pixels(100, 50, IMAGE20X10.data(), IMAGE20X10.size(), GFX_COPY); },
                  {{100, 50, 120, 60}}},
         DrawCase{"PutImageAtTheCorner",
-                 [] { gfx_put_image_pixels(630, 475, kImage20x10.data(), kImage20x10.size(), GFX_COPY); },
+                 [] { gfx_put_image_pixels(630, 475, IMAGE20X10.data(), IMAGE20X10.size(), GFX_COPY); },
                  {{630, 475, 640, 480}}},
         DrawCase{"GetImage",
                  [] {

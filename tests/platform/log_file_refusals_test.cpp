@@ -14,8 +14,8 @@ namespace {
 using testing_support::read_file;
 using testing_support::write_file;
 
-const std::string kIsThePointFile = "it is the point file";
-const std::string kHasAStart = "it is a point file (it has a STARTOFDATA line)";
+const std::string IS_THE_POINT_FILE = "it is the point file";
+const std::string HAS_A_START = "it is a point file (it has a STARTOFDATA line)";
 
 struct Opening {
     const char* name;
@@ -51,9 +51,9 @@ TEST_P(LogFileOpening, AppendsOrRefusesAndLeavesTheFileAsItWas) {
 }
 
 // 8192 bytes is what the look for the marker reads at a time.
-const std::string kAcrossTwoReads = std::string(8190, 'x') + "STARTOFDATA\n";
-const std::string kFarIn = std::string(100000, '\n') + "  STARTOFDATA  \n";
-const std::string kEndsAtARead = std::string(8192 - 11, 'x') + "STARTOFDATA";
+const std::string ACROSS_TWO_READS = std::string(8190, 'x') + "STARTOFDATA\n";
+const std::string FAR_IN = std::string(100000, '\n') + "  STARTOFDATA  \n";
+const std::string ENDS_AT_A_READ = std::string(8192 - 11, 'x') + "STARTOFDATA";
 
 INSTANTIATE_TEST_SUITE_P(
     Logs, LogFileOpening,
@@ -61,15 +61,15 @@ INSTANTIATE_TEST_SUITE_P(
                       Opening{"AnOldLog", "Read 2 points from points.dat\n", false, "points.dat", ""},
                       Opening{"AnEmptyFile", "", false, "points.dat", ""},
                       Opening{"AlmostTheMarker", "STARTOFDAT\nA and startofdata\n", false, "", ""},
-                      Opening{"ThePointFileByAnotherName", nullptr, true, "points.dat", kIsThePointFile},
-                      Opening{"ThePointFileByAPathThroughAFolder", nullptr, true, "./points.dat", kIsThePointFile},
+                      Opening{"ThePointFileByAnotherName", nullptr, true, "points.dat", IS_THE_POINT_FILE},
+                      Opening{"ThePointFileByAPathThroughAFolder", nullptr, true, "./points.dat", IS_THE_POINT_FILE},
                       // Unnamed, the point file is still a point file by what it holds.
-                      Opening{"ThePointFileNotNamed", nullptr, true, "", kHasAStart},
-                      Opening{"APointFileOfItsOwn", "a heading\nSTARTOFDATA\n", false, "points.dat", kHasAStart},
-                      Opening{"TheMarkerInsideALine", "x;STARTOFDATA;y", false, "points.dat", kHasAStart},
-                      Opening{"TheMarkerAcrossTwoReads", kAcrossTwoReads.c_str(), false, "", kHasAStart},
-                      Opening{"TheMarkerEndingAtARead", kEndsAtARead.c_str(), false, "", kHasAStart},
-                      Opening{"TheMarkerFarIn", kFarIn.c_str(), false, "", kHasAStart},
+                      Opening{"ThePointFileNotNamed", nullptr, true, "", HAS_A_START},
+                      Opening{"APointFileOfItsOwn", "a heading\nSTARTOFDATA\n", false, "points.dat", HAS_A_START},
+                      Opening{"TheMarkerInsideALine", "x;STARTOFDATA;y", false, "points.dat", HAS_A_START},
+                      Opening{"TheMarkerAcrossTwoReads", ACROSS_TWO_READS.c_str(), false, "", HAS_A_START},
+                      Opening{"TheMarkerEndingAtARead", ENDS_AT_A_READ.c_str(), false, "", HAS_A_START},
+                      Opening{"TheMarkerFarIn", FAR_IN.c_str(), false, "", HAS_A_START},
                       Opening{"APointFileNamedThatIsNotThere", nullptr, false, "absent.dat", ""}),
     testing_support::CaseName{});
 

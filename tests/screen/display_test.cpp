@@ -73,7 +73,7 @@ TEST_F(DisplaySetUp, GraphicsScreenIsClearWithTheWindowSpanningIt) {
 TEST_F(DisplaySetUp, PaletteIsTheProgramsOwn) {
     const pc::Frame frame = pc::current_frame();
     for (std::size_t i = 0; i < 16; ++i) {
-        const testing_support::Rgb6& c = testing_support::kExpectedPalette[i];
+        const testing_support::Rgb6& c = testing_support::EXPECTED_PALETTE[i];
         const std::uint32_t packed = (c.b << 16) | (c.g << 8) | c.r;
         EXPECT_EQ(static_cast<std::uint32_t>(vemra::palette[i]), packed) << "entry " << i;
         EXPECT_EQ(pc::screen().palette[i], packed) << "entry " << i;

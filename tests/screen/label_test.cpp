@@ -129,10 +129,10 @@ TEST_P(LabelAtItsPlace, PutsThePixelsTheCornerTripPut) {
     if (c.menu) vemra::hide_menu();
 }
 
-const std::string kLong(200, 'M');
-const std::string kEighty = std::string(40, 'a') + std::string(40, 'Z');
-const double kInf = std::numeric_limits<double>::infinity();
-const double kNan = std::numeric_limits<double>::quiet_NaN();
+const std::string LONG(200, 'M');
+const std::string EIGHTY = std::string(40, 'a') + std::string(40, 'Z');
+const double INF = std::numeric_limits<double>::infinity();
+const double QUIET_NAN = std::numeric_limits<double>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(
     Positions, LabelAtItsPlace,
@@ -150,8 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"just_beyond_the_left_edge", "gone", -357, 0},
         LabelCase{"below_the_screen", "gone", 0, -241},
         LabelCase{"far_away", "far", 1e300, -1e300},
-        LabelCase{"infinitely_far", "inf", kInf, -kInf},
-        LabelCase{"not_a_number", "nan", kNan, 0},
+        LabelCase{"infinitely_far", "inf", INF, -INF},
+        LabelCase{"not_a_number", "nan", QUIET_NAN, 0},
         LabelCase{"shifted_both", "12", 100, 50, 14, 1, 1},
         LabelCase{"shifted_left_off_the_screen", "50", -318.9, 30, 2, 1, 0},
         LabelCase{"shifted_up_off_the_screen", " 7", 30, 236, 2, 0, 1},
@@ -159,9 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"empty_shifted_left", "", 100, 50, 14, 1, 1},
         LabelCase{"empty", "", -320, 240},
         LabelCase{"one_character", "x", -200.2, -100.7},
-        LabelCase{"seventy_nine_characters", kEighty.substr(0, 79), -320, -100},
-        LabelCase{"eighty_cut_to_seventy_nine", kEighty, -300.5, -100},
-        LabelCase{"longer_than_the_screen", kLong, -400, 0},
+        LabelCase{"seventy_nine_characters", EIGHTY.substr(0, 79), -320, -100},
+        LabelCase{"eighty_cut_to_seventy_nine", EIGHTY, -300.5, -100},
+        LabelCase{"longer_than_the_screen", LONG, -400, 0},
         LabelCase{"characters_without_glyphs", "A\x01\x7F\x80\xFFZ", -50, 120},
         LabelCase{"onto_the_corner", "corner label", -320, 240},
         LabelCase{"onto_the_corner_over_the_panel", "Select first point by clicking on it", -318, 238, 15, 0, 0, true},

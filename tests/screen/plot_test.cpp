@@ -26,7 +26,7 @@ using testing_support::screen_matches;
 using testing_support::ScreenModel;
 
 // The inner box on the layout of a 640 x 480 screen.
-constexpr double kInnerLeft = -272, kInnerRight = -48, kInnerBottom = -89, kInnerTop = 79;
+constexpr double INNER_LEFT = -272, INNER_RIGHT = -48, INNER_BOTTOM = -89, INNER_TOP = 79;
 
 // A cell's text as the table formats it, cut at 79 characters like every label.
 __attribute__((format(printf, 1, 2))) std::string format(const char* f, ...) {
@@ -101,30 +101,30 @@ std::vector<Row> diagonal(int n) {
     // (i, i) for i = 1 .. n: the box runs from 0 to n on both axes.
     std::vector<Row> rows;
     for (int i = 1; i <= n; ++i)
-        rows.push_back(Row{double(i), double(i), kInnerLeft + i * (224.0 / n), kInnerBottom + i * (168.0 / n)});
+        rows.push_back(Row{double(i), double(i), INNER_LEFT + i * (224.0 / n), INNER_BOTTOM + i * (168.0 / n)});
     return rows;
 }
 
 std::vector<RedrawCase> redraw_cases() {
     return {
-        {"empty_table", kInnerLeft, kInnerBottom, {}},
-        {"single_point_2_1", kInnerLeft, kInnerBottom, {{2, 1, -48, 79}}},
-        {"single_point_minus4_3", kInnerRight, kInnerBottom, {{-4, 3, -272, 79}}},
+        {"empty_table", INNER_LEFT, INNER_BOTTOM, {}},
+        {"single_point_2_1", INNER_LEFT, INNER_BOTTOM, {{2, 1, -48, 79}}},
+        {"single_point_minus4_3", INNER_RIGHT, INNER_BOTTOM, {{-4, 3, -272, 79}}},
         // Box -1..3 by -2..4: 56 and 28 world units a point unit.
         {"three_points", -216, -33, {{3, 4, -48, 79}, {-1, 2, -272, 23}, {0, -2, -216, -89}}},
         // After an Align: both rows on the x axis, whose zero range maps one unit onto the box.
-        {"aligned_pair", kInnerLeft, kInnerBottom, {{0, 0, -272, -89}, {5, 0, -48, -89}}},
-        {"last_row_in_its_own_colour", kInnerLeft, kInnerBottom, {{1, 1, -160, -5}, {2, 2, -48, 79}}, 15},
+        {"aligned_pair", INNER_LEFT, INNER_BOTTOM, {{0, 0, -272, -89}, {5, 0, -48, -89}}},
+        {"last_row_in_its_own_colour", INNER_LEFT, INNER_BOTTOM, {{1, 1, -160, -5}, {2, 2, -48, 79}}, 15},
         {"far_from_the_origin",
-         kInnerLeft,
-         kInnerBottom,
-         {{100, 100, kInnerLeft + 100 * (224.0 / 101), kInnerBottom + 100 * (168.0 / 101)}, {101, 101, -48, 79}}},
+         INNER_LEFT,
+         INNER_BOTTOM,
+         {{100, 100, INNER_LEFT + 100 * (224.0 / 101), INNER_BOTTOM + 100 * (168.0 / 101)}, {101, 101, -48, 79}}},
         // Row 29 reaches below the window's bottom edge.
-        {"twenty_nine_rows", kInnerLeft, kInnerBottom, diagonal(29)},
+        {"twenty_nine_rows", INNER_LEFT, INNER_BOTTOM, diagonal(29)},
         // A coordinate past the largest double takes no part in the box: it is plotted
         // halfway across the margin between the inner box and the plot frame, on its side
         // (x -286 or -34, y -99.5 or 89.5), apart from the finite rows on the box's edge.
-        {"row_past_the_largest_double", kInnerLeft, kInnerBottom, {{0, 0, -272, -89}, {-inf(), 0, -286, -89}}},
+        {"row_past_the_largest_double", INNER_LEFT, INNER_BOTTOM, {{0, 0, -272, -89}, {-inf(), 0, -286, -89}}},
         {"infinities_beside_finite_rows",
          -216,
          -33,
@@ -193,10 +193,10 @@ TEST_P(RedrawScale, BoxScalesAndMappings) {
     vemra::point_count = vemra::plot_count = static_cast<std::int16_t>(c.xy.size());
     vemra::redraw_plot(vemra::points);
 
-    EXPECT_EQ(vemra::inner_box.left, kInnerLeft);
-    EXPECT_EQ(vemra::inner_box.right, kInnerRight);
-    EXPECT_EQ(vemra::inner_box.bottom, kInnerBottom);
-    EXPECT_EQ(vemra::inner_box.top, kInnerTop);
+    EXPECT_EQ(vemra::inner_box.left, INNER_LEFT);
+    EXPECT_EQ(vemra::inner_box.right, INNER_RIGHT);
+    EXPECT_EQ(vemra::inner_box.bottom, INNER_BOTTOM);
+    EXPECT_EQ(vemra::inner_box.top, INNER_TOP);
     EXPECT_EQ(vemra::data_box.min_x, c.min_x);
     EXPECT_EQ(vemra::data_box.max_x, c.max_x);
     EXPECT_EQ(vemra::data_box.min_y, c.min_y);
@@ -207,13 +207,13 @@ TEST_P(RedrawScale, BoxScalesAndMappings) {
     EXPECT_DOUBLE_EQ(vemra::to_plot_y(0), c.oy);
     // The box's corners land on the inner box's edges (the far ones unless the range got
     // the one-unit scale).
-    EXPECT_DOUBLE_EQ(vemra::to_plot_x(c.min_x), kInnerLeft);
-    EXPECT_DOUBLE_EQ(vemra::to_plot_y(c.min_y), kInnerBottom);
+    EXPECT_DOUBLE_EQ(vemra::to_plot_x(c.min_x), INNER_LEFT);
+    EXPECT_DOUBLE_EQ(vemra::to_plot_y(c.min_y), INNER_BOTTOM);
     if (std::fabs(c.x_scale * (c.max_x - c.min_x) - 224) < 1e-9) {
-        EXPECT_DOUBLE_EQ(vemra::to_plot_x(c.max_x), kInnerRight);
+        EXPECT_DOUBLE_EQ(vemra::to_plot_x(c.max_x), INNER_RIGHT);
     }
     if (std::fabs(c.y_scale * (c.max_y - c.min_y) - 168) < 1e-9) {
-        EXPECT_DOUBLE_EQ(vemra::to_plot_y(c.max_y), kInnerTop);
+        EXPECT_DOUBLE_EQ(vemra::to_plot_y(c.max_y), INNER_TOP);
     }
 
     // Back again within rounding, inside and outside the box, also along a zero range.
@@ -221,10 +221,10 @@ TEST_P(RedrawScale, BoxScalesAndMappings) {
     for (double t : {-0.5, 0.0, 0.25, 1.0, 3.0}) {
         const double x = c.min_x + t * span_x, y = c.min_y + t * span_y;
         // The mappings themselves, to the bit, for data of ordinary size.
-        EXPECT_EQ(vemra::to_plot_x(x), (x - c.min_x) * vemra::x_scale + kInnerLeft) << t;
-        EXPECT_EQ(vemra::to_plot_y(y), (y - c.min_y) * vemra::y_scale + kInnerBottom) << t;
-        EXPECT_EQ(vemra::from_plot_x(x), (x - kInnerLeft) / vemra::x_scale + c.min_x) << t;
-        EXPECT_EQ(vemra::from_plot_y(y), (y - kInnerBottom) / vemra::y_scale + c.min_y) << t;
+        EXPECT_EQ(vemra::to_plot_x(x), (x - c.min_x) * vemra::x_scale + INNER_LEFT) << t;
+        EXPECT_EQ(vemra::to_plot_y(y), (y - c.min_y) * vemra::y_scale + INNER_BOTTOM) << t;
+        EXPECT_EQ(vemra::from_plot_x(x), (x - INNER_LEFT) / vemra::x_scale + c.min_x) << t;
+        EXPECT_EQ(vemra::from_plot_y(y), (y - INNER_BOTTOM) / vemra::y_scale + c.min_y) << t;
         EXPECT_NEAR(vemra::from_plot_x(vemra::to_plot_x(x)), x, 1e-12 * span_x) << t;
         EXPECT_NEAR(vemra::from_plot_y(vemra::to_plot_y(y)), y, 1e-12 * span_y) << t;
     }
@@ -313,17 +313,17 @@ TEST_P(RedrawWideRange, FiniteRowsPlotInsideTheBoxAndMapBack) {
     EXPECT_TRUE(std::isfinite(vemra::x_scale) && vemra::x_scale > 0) << vemra::x_scale;
     EXPECT_TRUE(std::isfinite(vemra::y_scale) && vemra::y_scale > 0) << vemra::y_scale;
     const vemra::DataBox box = vemra::data_box;
-    constexpr double kEdge = 1e-9;  // world units of rounding at the box's edges
-    EXPECT_NEAR(vemra::to_plot_x(box.min_x), kInnerLeft, kEdge);
-    EXPECT_NEAR(vemra::to_plot_x(box.max_x), kInnerRight, kEdge);
-    EXPECT_NEAR(vemra::to_plot_y(box.min_y), kInnerBottom, kEdge);
-    EXPECT_NEAR(vemra::to_plot_y(box.max_y), kInnerTop, kEdge);
+    constexpr double EDGE = 1e-9;  // world units of rounding at the box's edges
+    EXPECT_NEAR(vemra::to_plot_x(box.min_x), INNER_LEFT, EDGE);
+    EXPECT_NEAR(vemra::to_plot_x(box.max_x), INNER_RIGHT, EDGE);
+    EXPECT_NEAR(vemra::to_plot_y(box.min_y), INNER_BOTTOM, EDGE);
+    EXPECT_NEAR(vemra::to_plot_y(box.max_y), INNER_TOP, EDGE);
 
     // Where the origin lands, by its share of each axis's span in half units.
-    const double ox = kInnerLeft + (-box.min_x * 0.5) / (box.max_x * 0.5 - box.min_x * 0.5) * 224;
-    const double oy = kInnerBottom + (-box.min_y * 0.5) / (box.max_y * 0.5 - box.min_y * 0.5) * 168;
-    EXPECT_NEAR(vemra::to_plot_x(0), ox, kEdge);
-    EXPECT_NEAR(vemra::to_plot_y(0), oy, kEdge);
+    const double ox = INNER_LEFT + (-box.min_x * 0.5) / (box.max_x * 0.5 - box.min_x * 0.5) * 224;
+    const double oy = INNER_BOTTOM + (-box.min_y * 0.5) / (box.max_y * 0.5 - box.min_y * 0.5) * 168;
+    EXPECT_NEAR(vemra::to_plot_x(0), ox, EDGE);
+    EXPECT_NEAR(vemra::to_plot_y(0), oy, EDGE);
     // The x axis stub, dotted from the origin: its even pixels are drawn.
     EXPECT_EQ(pc::pixel_at(int(px_of(ox)) + 10, int(py_of(oy))), 4);
 
@@ -331,20 +331,20 @@ TEST_P(RedrawWideRange, FiniteRowsPlotInsideTheBoxAndMapBack) {
     for (std::size_t i = 0; i < c.xy.size(); ++i) {
         const auto [x, y] = c.xy[i];
         const double X = vemra::to_plot_x(x), Y = vemra::to_plot_y(y);
-        EXPECT_GE(X, kInnerLeft - kEdge) << "row " << i;
-        EXPECT_LE(X, kInnerRight + kEdge) << "row " << i;
-        EXPECT_GE(Y, kInnerBottom - kEdge) << "row " << i;
-        EXPECT_LE(Y, kInnerTop + kEdge) << "row " << i;
+        EXPECT_GE(X, INNER_LEFT - EDGE) << "row " << i;
+        EXPECT_LE(X, INNER_RIGHT + EDGE) << "row " << i;
+        EXPECT_GE(Y, INNER_BOTTOM - EDGE) << "row " << i;
+        EXPECT_LE(Y, INNER_TOP + EDGE) << "row " << i;
         EXPECT_NEAR(vemra::from_plot_x(X), x, 1e-14 * size_x) << "row " << i;
         EXPECT_NEAR(vemra::from_plot_y(Y), y, 1e-14 * size_y) << "row " << i;
         // The marker's crossing, above its number's block.
         EXPECT_EQ(pc::pixel_at(int(px_of(X)), int(py_of(Y))), 2) << "row " << i;
     }
     // Positions beyond the box map back past it; a place between maps between.
-    EXPECT_NEAR(vemra::from_plot_x((kInnerLeft + kInnerRight) / 2), box.min_x * 0.5 + box.max_x * 0.5, 1e-14 * size_x);
-    EXPECT_NEAR(vemra::from_plot_y((kInnerBottom + kInnerTop) / 2), box.min_y * 0.5 + box.max_y * 0.5, 1e-14 * size_y);
-    EXPECT_GT(vemra::from_plot_x(kInnerRight + 50), box.max_x);
-    EXPECT_LT(vemra::from_plot_y(kInnerBottom - 50), box.min_y);
+    EXPECT_NEAR(vemra::from_plot_x((INNER_LEFT + INNER_RIGHT) / 2), box.min_x * 0.5 + box.max_x * 0.5, 1e-14 * size_x);
+    EXPECT_NEAR(vemra::from_plot_y((INNER_BOTTOM + INNER_TOP) / 2), box.min_y * 0.5 + box.max_y * 0.5, 1e-14 * size_y);
+    EXPECT_GT(vemra::from_plot_x(INNER_RIGHT + 50), box.max_x);
+    EXPECT_LT(vemra::from_plot_y(INNER_BOTTOM - 50), box.min_y);
 
     // A snap pick on each plotted row finds that row, without the error tone.
     for (std::size_t i = 0; i < c.xy.size(); ++i) {

@@ -73,7 +73,7 @@ struct ProgramFormat {
     const char* name;
     Lines (*line)(double);
 };
-const ProgramFormat kNumberFormats[] = {
+const ProgramFormat NUMBER_FORMATS[] = {
     {"cell", [](double v) { return both("%8.3lf", v); }},
     {"angle", [](double v) { return both("%9.4lf", v); }},
     {"distance", [](double v) { return both("Distance = %8.3lf", v); }},
@@ -81,12 +81,12 @@ const ProgramFormat kNumberFormats[] = {
     {"radius", [](double v) { return both("Circle radius = %8.3lf", v); }},
 };
 
-const double kInf = std::numeric_limits<double>::infinity();
-const double kNan = std::numeric_limits<double>::quiet_NaN();
+const double INF = std::numeric_limits<double>::infinity();
+const double QUIET_NAN = std::numeric_limits<double>::quiet_NaN();
 
 // Halves of the last digit, either side of them, the ends of the double's range.
-const double kEdgeValues[] = {
-    0.0, -0.0, kInf, -kInf, kNan, -kNan, with_bits(0x7FF0000000000001), with_bits(0xFFF8000000000123),
+const double EDGE_VALUES[] = {
+    0.0, -0.0, INF, -INF, QUIET_NAN, -QUIET_NAN, with_bits(0x7FF0000000000001), with_bits(0xFFF8000000000123),
     0.0005, 0.0015, 0.0625, 0.1875, -0.0625, 0.00005, 0.00015, 2.5, 0.5, 1.5, 1.0005, 999.9995, 9999.99995,
     99999.9995, 0.0004999999999999999, 0.00049999999999999996, -0.0004, -0.0005, -0.00000001,
     1e-300, -1e-300, DBL_MIN, DBL_TRUE_MIN, -DBL_TRUE_MIN, DBL_MAX, -DBL_MAX, 1e308, -1e308, 1e22, 1e23,
@@ -95,8 +95,8 @@ const double kEdgeValues[] = {
 };
 
 TEST(TextFormat, ProgramLinesAreWhatPrintfWrites) {
-    for (const ProgramFormat& f : kNumberFormats)
-        for (const double v : kEdgeValues) {
+    for (const ProgramFormat& f : NUMBER_FORMATS)
+        for (const double v : EDGE_VALUES) {
             SCOPED_TRACE(std::string(f.name) + " of " + bits_of(v));
             const Lines l = f.line(v);
             EXPECT_EQ(l.program, l.library);
@@ -131,10 +131,10 @@ TEST(TextFormat, KnownLinesOnEveryBuild) {
         {-0.0, "  -0.000", "  -0.0000"},
         {53.13010235415598, "  53.130", "  53.1301"},
         {-179.99995, "-180.000", "-180.0000"},   // just beyond the tie
-        {kInf, "     inf", "      inf"},
-        {-kInf, "    -inf", "     -inf"},
-        {kNan, "     nan", "      nan"},
-        {-kNan, "    -nan", "     -nan"},
+        {INF, "     inf", "      inf"},
+        {-INF, "    -inf", "     -inf"},
+        {QUIET_NAN, "     nan", "      nan"},
+        {-QUIET_NAN, "    -nan", "     -nan"},
         {12345678.9, "12345678.900", "12345678.9000"},
     };
     for (const Case& c : cases) {
@@ -164,7 +164,7 @@ TEST(TextFormat, RandomDoublesOfEveryMagnitudeAsPrintf) {
         // Every bit pattern (all exponents, subnormals, infinities and NaNs), and values of
         // a table's size cut to a binary grid, which makes exact halves of the last digit.
         const double v = i % 2 == 0 ? with_bits(random()) : std::ldexp(std::round(std::ldexp(table(random), grid(random))), -grid(random));
-        for (const ProgramFormat& f : kNumberFormats) {
+        for (const ProgramFormat& f : NUMBER_FORMATS) {
             const Lines l = f.line(v);
             ASSERT_EQ(l.program, l.library) << f.name << " of " << bits_of(v);
         }
@@ -174,7 +174,7 @@ TEST(TextFormat, RandomDoublesOfEveryMagnitudeAsPrintf) {
 // Our own expansion is what the page uses; natively it is held to the C library too.
 TEST(TextFormat, ExactExpansionIsPrintfAtEveryPrecision) {
     std::mt19937_64 random(7);
-    std::vector<double> values(std::begin(kEdgeValues), std::end(kEdgeValues));
+    std::vector<double> values(std::begin(EDGE_VALUES), std::end(EDGE_VALUES));
     for (int e = -1074; e <= 1023; e += 7) values.push_back(std::ldexp(1.0, e));
     for (int e = -30; e <= 30; ++e) values.push_back(std::pow(10.0, e));
     for (int j = 1; j <= 24; ++j)  // odd multiples of 2^-j: ties at every precision below j

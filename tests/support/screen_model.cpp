@@ -13,8 +13,8 @@ long px_of(double x) { return std::lround((x + 320.0) * 639.0 / 640.0); }
 long py_of(double y) { return std::lround((240.0 - y) * 479.0 / 480.0); }
 
 namespace {
-bool on_screen(long x, long y) { return x >= 0 && x < kWidth && y >= 0 && y < kHeight; }
-std::size_t index_of(long x, long y) { return static_cast<std::size_t>(y * kWidth + x); }
+bool on_screen(long x, long y) { return x >= 0 && x < WIDTH && y >= 0 && y < HEIGHT; }
+std::size_t index_of(long x, long y) { return static_cast<std::size_t>(y * WIDTH + x); }
 }  // namespace
 
 ScreenModel ScreenModel::of_screen() {
@@ -79,8 +79,8 @@ void ScreenModel::label_px(long x, long y, std::string_view text, std::uint8_t c
 ::testing::AssertionResult screen_matches(const ScreenModel& expected) {
     std::ostringstream diffs;
     int count = 0;
-    for (long y = 0; y < kHeight; ++y)
-        for (long x = 0; x < kWidth; ++x) {
+    for (long y = 0; y < HEIGHT; ++y)
+        for (long x = 0; x < WIDTH; ++x) {
             const int want = expected.at(x, y), got = pc::pixel_at(static_cast<int>(x), static_cast<int>(y));
             if (want == got) continue;
             if (++count <= 12) diffs << "\n  (" << x << ", " << y << "): expected " << want << ", screen " << got;

@@ -10,8 +10,8 @@
 
 namespace testing_support {
 
-inline constexpr int kWidth = 640;
-inline constexpr int kHeight = 480;
+inline constexpr int WIDTH = 640;
+inline constexpr int HEIGHT = 480;
 
 // The pixel of a world position in the window (-320, -240)-(320, 240): the window's
 // edges fall on the edge pixels, halves round away from zero.
@@ -37,7 +37,7 @@ public:
     void label_px(long x, long y, std::string_view text, std::uint8_t c);
     void label(double x, double y, std::string_view text, std::uint8_t c) { label_px(px_of(x), py_of(y), text, c); }
 
-    std::array<std::uint8_t, kWidth * kHeight> pixels{};
+    std::array<std::uint8_t, WIDTH * HEIGHT> pixels{};
 };
 
 // The whole framebuffer against the model; a failure lists the first differences.

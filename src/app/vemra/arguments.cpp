@@ -8,11 +8,11 @@
 namespace vemra::app {
 namespace {
 
-constexpr std::string_view kUsage =
+constexpr std::string_view USAGE =
     "Usage: vemra [--log LOG] [FILE]\n"
     "       vemra --help | --version\n";
 
-constexpr std::string_view kHelp =
+constexpr std::string_view HELP =
     "\n"
     "Shows the points of FILE (VEMRA.DAT in the current folder if none is named)\n"
     "as a numbered plot and a table of x, y, r and ang in a window, for measuring\n"
@@ -31,7 +31,7 @@ constexpr std::string_view kHelp =
     "\n"
     "The file format, every command and the exit statuses are in vemra(1).\n";
 
-constexpr std::string_view kVersion =
+constexpr std::string_view VERSION =
     "vemra " VEMRA_VERSION "\n"
     "Copyright (c) 2026 the vemra authors; MIT licence.\n"
     "Glyphs from GNU Unifont, under the SIL Open Font License 1.1.\n";
@@ -48,7 +48,7 @@ ArgumentsOutcome usage_error(std::string_view why, const std::string_view* arg) 
         o.err += pc::shown(*arg);
     }
     o.err.push_back('\n');
-    o.err += kUsage;
+    o.err += USAGE;
     return o;
 }
 
@@ -64,7 +64,7 @@ ArgumentsOutcome read_arguments(std::span<const std::string_view> args) {
         ArgumentsOutcome o;
         o.run = false;
         const bool help = asked == "-h" || asked == "--help";
-        o.out = help ? std::string(kUsage) + std::string(kHelp) : std::string(kVersion);
+        o.out = help ? std::string(USAGE) + std::string(HELP) : std::string(VERSION);
         return o;
     }
     ArgumentsOutcome o;

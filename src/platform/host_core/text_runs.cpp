@@ -49,7 +49,7 @@ void append_role(std::string& out, const TextTag& t) {
 }
 
 void append_escaped(std::string& out, std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
+    static constexpr char HEX[] = "0123456789ABCDEF";
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         if (c == '\\') {
@@ -58,8 +58,8 @@ void append_escaped(std::string& out, std::string_view text) {
             out += "\\t";
         } else if (c < 32 || c > 126) {
             out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
+            out += HEX[c >> 4];
+            out += HEX[c & 15];
         } else {
             out += ch;
         }

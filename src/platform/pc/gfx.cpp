@@ -12,14 +12,14 @@ namespace pc {
 namespace gfx_detail {
 namespace {
 
-constexpr std::array<std::uint32_t, 16> kDefaultPalette = {
+constexpr std::array<std::uint32_t, 16> DEFAULT_PALETTE = {
     0x000000, 0x2A0000, 0x002A00, 0x2A2A00, 0x00002A, 0x2A002A, 0x00152A, 0x2A2A2A,
     0x151515, 0x3F1515, 0x153F15, 0x3F3F15, 0x15153F, 0x3F153F, 0x153F3F, 0x3F3F3F,
 };
 
 GfxState power_on_state() {
     GfxState s;
-    s.screen.palette = kDefaultPalette;
+    s.screen.palette = DEFAULT_PALETTE;
     return s;
 }
 
@@ -96,7 +96,7 @@ void gfx_set_video_mode(std::int16_t mode) {
     g.plotted.clear();
     if (mode == GRAPHICS_MODE) {
         g.screen.pixels.fill(0);
-        g.screen.palette = kDefaultPalette;
+        g.screen.palette = DEFAULT_PALETTE;
         g.colour = 15;
         g.text_colour = 15;
         g.line_style = 0xFFFF;

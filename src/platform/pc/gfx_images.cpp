@@ -14,22 +14,22 @@ using namespace gfx_detail;
 
 namespace {
 
-constexpr std::size_t kImageHeader = 6;
+constexpr std::size_t IMAGE_HEADER = 6;
 
 std::int32_t image_size(long x1, long y1, long x2, long y2) {
     const long long w = std::labs(x2 - x1) + 1, h = std::labs(y2 - y1) + 1;
-    const long long size = static_cast<long long>(kImageHeader) + w * h;
+    const long long size = static_cast<long long>(IMAGE_HEADER) + w * h;
     return static_cast<std::int32_t>(std::min<long long>(size, INT32_MAX));
 }
 
 void get_image(long x1, long y1, long x2, long y2, void* buffer, std::size_t capacity) {
-    if (buffer == nullptr || capacity < kImageHeader) return;
+    if (buffer == nullptr || capacity < IMAGE_HEADER) return;
     auto* out = static_cast<std::uint8_t*>(buffer);
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
     const long w = x2 - x1 + 1, h = y2 - y1 + 1;
     const bool fits = w <= 0xFFFF && h <= 0xFFFF &&
-                      static_cast<unsigned long long>(w) * static_cast<unsigned long long>(h) <= capacity - kImageHeader;
+                      static_cast<unsigned long long>(w) * static_cast<unsigned long long>(h) <= capacity - IMAGE_HEADER;
     const long sw = fits ? w : 0, sh = fits ? h : 0;  // an image that does not fit is stored empty
     out[0] = 'V';
     out[1] = 'I';
@@ -37,7 +37,7 @@ void get_image(long x1, long y1, long x2, long y2, void* buffer, std::size_t cap
     out[3] = static_cast<std::uint8_t>(sw >> 8);
     out[4] = static_cast<std::uint8_t>(sh & 0xFF);
     out[5] = static_cast<std::uint8_t>(sh >> 8);
-    std::uint8_t* p = out + kImageHeader;
+    std::uint8_t* p = out + IMAGE_HEADER;
     // Row by row: the part on the screen copied, the rest stored as colour 0.
     const long l = std::clamp(x1, 0L, static_cast<long>(SCREEN_WIDTH)), r = std::clamp(x1 + sw, 0L, static_cast<long>(SCREEN_WIDTH));
     for (long y = y1; y < y1 + sh; ++y, p += sw) {
@@ -51,15 +51,15 @@ void get_image(long x1, long y1, long x2, long y2, void* buffer, std::size_t cap
     }
     // The text screen's text has no place among pixels: only the graphics screen's goes along.
     const bool text = graphics();
-    text_layer::save(buffer, kImageHeader + static_cast<std::size_t>(sw * sh), x1, y1, text ? sw : 0, text ? sh : 0);
+    text_layer::save(buffer, IMAGE_HEADER + static_cast<std::size_t>(sw * sh), x1, y1, text ? sw : 0, text ? sh : 0);
 }
 
 void put_image(long x, long y, const void* buffer, std::size_t capacity, std::int16_t action) {
-    if (buffer == nullptr || capacity < kImageHeader || action != GFX_COPY) return;
+    if (buffer == nullptr || capacity < IMAGE_HEADER || action != GFX_COPY) return;
     const auto* in = static_cast<const std::uint8_t*>(buffer);
     if (in[0] != 'V' || in[1] != 'I') return;
     const long w = in[2] | (in[3] << 8), h = in[4] | (in[5] << 8);
-    if (static_cast<unsigned long long>(w) * static_cast<unsigned long long>(h) > capacity - kImageHeader) return;
+    if (static_cast<unsigned long long>(w) * static_cast<unsigned long long>(h) > capacity - IMAGE_HEADER) return;
     {
         const text_layer::Cover cover(x, y, x + w - 1, y + h - 1);
         for (long r = 0; r < h; ++r) {
@@ -68,10 +68,10 @@ void put_image(long x, long y, const void* buffer, std::size_t capacity, std::in
             const long l = std::max(0L, -x), rr = std::min(w, SCREEN_WIDTH - x);
             if (l >= rr) continue;
             std::memcpy(&g.screen.pixels[static_cast<std::size_t>(sy * SCREEN_WIDTH + x + l)],
-                        in + kImageHeader + r * w + l, static_cast<std::size_t>(rr - l));
+                        in + IMAGE_HEADER + r * w + l, static_cast<std::size_t>(rr - l));
         }
     }
-    text_layer::restore(buffer, kImageHeader + static_cast<std::size_t>(w * h), x, y);
+    text_layer::restore(buffer, IMAGE_HEADER + static_cast<std::size_t>(w * h), x, y);
     changed(x, y, x + w, y + h);
 }
 
@@ -79,7 +79,7 @@ void put_image(long x, long y, const void* buffer, std::size_t capacity, std::in
 
 std::int32_t gfx_image_size_world(double x1, double y1, double x2, double y2) {
     long a, b, c, d;
-    if (!world_corners(x1, y1, x2, y2, a, b, c, d)) return static_cast<std::int32_t>(kImageHeader);
+    if (!world_corners(x1, y1, x2, y2, a, b, c, d)) return static_cast<std::int32_t>(IMAGE_HEADER);
     return image_size(a, b, c, d);
 }
 
@@ -92,7 +92,7 @@ void gfx_get_image_world(double x1, double y1, double x2, double y2, void* buffe
     if (world_corners(x1, y1, x2, y2, a, b, c, d)) {
         get_image(a, b, c, d, buffer, capacity);
     } else {
-        get_image(0, 0, 0, 0, buffer, std::min(capacity, kImageHeader));  // stored empty
+        get_image(0, 0, 0, 0, buffer, std::min(capacity, IMAGE_HEADER));  // stored empty
     }
 }
 

@@ -12,19 +12,19 @@ using namespace gfx_detail;
 
 namespace {
 
-// Liang-Barsky clip of a segment to the square of +-kPixelLimit; false if nothing is
+// Liang-Barsky clip of a segment to the square of +-PIXEL_LIMIT; false if nothing is
 // left. The segment is measured from its end nearer the screen, so the part that shows
 // keeps its place even when the other end is astronomically far away.
 bool clip_segment(double& x0, double& y0, double& x1, double& y1) {
-    constexpr double kFar = 1e300;  // keeps every difference below finite
-    x0 = std::clamp(x0, -kFar, kFar), y0 = std::clamp(y0, -kFar, kFar);
-    x1 = std::clamp(x1, -kFar, kFar), y1 = std::clamp(y1, -kFar, kFar);
+    constexpr double FAR = 1e300;  // keeps every difference below finite
+    x0 = std::clamp(x0, -FAR, FAR), y0 = std::clamp(y0, -FAR, FAR);
+    x1 = std::clamp(x1, -FAR, FAR), y1 = std::clamp(y1, -FAR, FAR);
     const bool from_end = std::max(std::fabs(x1), std::fabs(y1)) < std::max(std::fabs(x0), std::fabs(y0));
     const double ax = from_end ? x1 : x0, ay = from_end ? y1 : y0;
     const double dx = (from_end ? x0 : x1) - ax, dy = (from_end ? y0 : y1) - ay;
     double t0 = 0.0, t1 = 1.0;
     const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {ax + kPixelLimit, kPixelLimit - ax, ay + kPixelLimit, kPixelLimit - ay};
+    const double q[4] = {ax + PIXEL_LIMIT, PIXEL_LIMIT - ax, ay + PIXEL_LIMIT, PIXEL_LIMIT - ay};
     for (int i = 0; i < 4; ++i) {
         if (p[i] == 0.0) {
             if (q[i] < 0.0) return false;
@@ -84,8 +84,8 @@ void line_pixels(long x0, long y0, long x1, long y1) {
 
 void line_doubles(double x0, double y0, double x1, double y1) {
     if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
-    const bool far = std::fabs(x0) > kPixelLimit || std::fabs(y0) > kPixelLimit || std::fabs(x1) > kPixelLimit ||
-                     std::fabs(y1) > kPixelLimit;
+    const bool far = std::fabs(x0) > PIXEL_LIMIT || std::fabs(y0) > PIXEL_LIMIT || std::fabs(x1) > PIXEL_LIMIT ||
+                     std::fabs(y1) > PIXEL_LIMIT;
     if (far && !clip_segment(x0, y0, x1, y1)) return;
     line_pixels(round_clamped(x0), round_clamped(y0), round_clamped(x1), round_clamped(y1));
 }

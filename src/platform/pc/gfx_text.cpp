@@ -28,17 +28,17 @@ static_assert(spread_bits_of(0x80) == 1 && spread_bits_of(0x01) == std::uint64_t
 constexpr std::uint64_t spread_bits(unsigned v) { return spread_bits_of(v); }
 #else
 // Looked up rather than worked out where speed counts for more than 2 KiB.
-constexpr std::array<std::uint64_t, 256> kSpreadBits = [] {
+constexpr std::array<std::uint64_t, 256> SPREAD_BITS = [] {
     std::array<std::uint64_t, 256> t{};
     for (unsigned v = 0; v < 256; ++v) t[v] = spread_bits_of(v);
     return t;
 }();
-constexpr std::uint64_t spread_bits(unsigned v) { return kSpreadBits[v & 0xFFu]; }
+constexpr std::uint64_t spread_bits(unsigned v) { return SPREAD_BITS[v & 0xFFu]; }
 #endif
 static_assert(std::endian::native == std::endian::little, "glyph rows are spread for a little-endian machine");
 
 // The rows of a character the font has no glyph for: an empty cell.
-constexpr std::array<std::uint8_t, GLYPH_HEIGHT> kNoGlyph{};
+constexpr std::array<std::uint8_t, GLYPH_HEIGHT> NO_GLYPH{};
 
 // The text from the text position on, each cell opaque (unlit pixels colour 0).
 void grid_text(const char* text) {
@@ -104,7 +104,7 @@ void text_block(long x, long y, const char* text) {
         const long l = std::max(cx, 0L), r = std::min(cx + GLYPH_WIDTH, static_cast<long>(SCREEN_WIDTH));
         if (whole_rows && r - l == GLYPH_WIDTH) {
             // The common cell, wholly on the screen: sixteen glyph rows and the ground's.
-            const std::uint8_t* glyph = rows != nullptr ? rows : kNoGlyph.data();
+            const std::uint8_t* glyph = rows != nullptr ? rows : NO_GLYPH.data();
             std::uint8_t* out = &pixels[static_cast<std::size_t>(y * SCREEN_WIDTH + cx)];
             for (int row = 0; row < GLYPH_HEIGHT; ++row, out += SCREEN_WIDTH) {
                 const std::uint64_t eight = spread_bits(glyph[row]) * c;

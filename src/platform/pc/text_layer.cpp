@@ -40,8 +40,8 @@ bool blank(char c) {
 
 // The screen's rows of text cells: each band lists the runs that reach into it, so that
 // drawing looks only at the runs near it, not at every run on the screen.
-constexpr int kBands = SCREEN_HEIGHT / GLYPH_HEIGHT;
-int band_of(long y) { return static_cast<int>(std::clamp(y / GLYPH_HEIGHT, 0L, static_cast<long>(kBands - 1))); }
+constexpr int BANDS = SCREEN_HEIGHT / GLYPH_HEIGHT;
+int band_of(long y) { return static_cast<int>(std::clamp(y / GLYPH_HEIGHT, 0L, static_cast<long>(BANDS - 1))); }
 
 // Where a run stands, kept beside its place in a band so that a look at the runs near
 // some drawing reads no more than this.
@@ -54,7 +54,7 @@ struct Entry {
 struct Layer {
     std::vector<TextRun> runs;  // a run whose text is empty is gone, until compact()
     std::size_t gone_runs = 0;
-    std::array<std::vector<Entry>, kBands> bands;
+    std::array<std::vector<Entry>, BANDS> bands;
     std::uint64_t version = 0;
     TextTag tag;
     std::string whole;  // the tagged table cell's whole text, if it was given

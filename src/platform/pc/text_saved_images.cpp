@@ -33,7 +33,7 @@ struct Saved {
     std::vector<CellPixels> cells;  // one a character of runs, in their order
 };
 // Images saved and not yet overwritten; a put from any other buffer brings no text back.
-constexpr std::size_t kSavedImages = 8;
+constexpr std::size_t SAVED_IMAGES = 8;
 
 std::vector<Saved> saved;  // the oldest first
 
@@ -60,7 +60,7 @@ void save(const void* buffer, std::size_t bytes, long x, long y, long w, long h)
         for (long k = first; k <= last; ++k) cell_pixels(r.x + k * GLYPH_WIDTH, r.y, s.cells.emplace_back());
     }
     saved.push_back(std::move(s));
-    if (saved.size() > kSavedImages) saved.erase(saved.begin());
+    if (saved.size() > SAVED_IMAGES) saved.erase(saved.begin());
 }
 
 void restore(const void* buffer, std::size_t bytes, long x, long y) {

@@ -32,14 +32,14 @@ bool text_painted = false;
 // The same, for a signal handler to read.
 volatile std::sig_atomic_t painted_for_signals = 0;
 
-constexpr char kResetColours[] = "\x1b[0m";
+constexpr char RESET_COLOURS[] = "\x1b[0m";
 
 // Ctrl-C, kill, a closed terminal: the terminal gets its own colours back, then the
 // signal ends the program as it would have (128 + its number, to the shell). Only
 // async-signal-safe calls here; SA_RESETHAND has put the default action back already.
 extern "C" void end_on_signal(int sig) {
     if (painted_for_signals != 0) {
-        const ssize_t written = write(STDOUT_FILENO, kResetColours, sizeof kResetColours - 1);
+        const ssize_t written = write(STDOUT_FILENO, RESET_COLOURS, sizeof RESET_COLOURS - 1);
         static_cast<void>(written);
     }
     raise(sig);
@@ -69,8 +69,8 @@ void install_end_handlers() {
 
 // CGA text colour to the ANSI colour number.
 int ansi_colour(int cga) {
-    static constexpr int kMap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    return kMap[cga & 7];
+    static constexpr int MAP[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    return MAP[cga & 7];
 }
 
 }  // namespace
@@ -101,7 +101,7 @@ void text_screen_at_exit() {
     if (!text_painted) return;
     text_painted = false;
     painted_for_signals = 0;
-    std::fputs(kResetColours, stdout);
+    std::fputs(RESET_COLOURS, stdout);
     std::fflush(stdout);
 }
 

@@ -29,12 +29,12 @@ using testing_support::PtyProcess;
 using testing_support::RgbImage;
 using window_test::Seconds;
 
-const Seconds kPatience{20};
-const std::string kPainted = "\x1b[0;42;93m\x1b[2J\x1b[H";  // background 2, text colour 14
-const std::string kColoursReset = "\x1b[0m";
+const Seconds PATIENCE{20};
+const std::string PAINTED = "\x1b[0;42;93m\x1b[2J\x1b[H";  // background 2, text colour 14
+const std::string COLOURS_RESET = "\x1b[0m";
 
 bool window_shows(const window_test::Xvfb& x, unsigned long window, const RgbImage& want) {
-    return e2e::window_shows(x, window, want, kPatience);
+    return e2e::window_shows(x, window, want, PATIENCE);
 }
 
 // vemra on a terminal of its own, in `dir` (where its VEMRA.DAT is), showing its window on
@@ -55,7 +55,7 @@ public:
         std::vector<std::string> argv{VEMRA_EXE};
         argv.insert(argv.end(), args.begin(), args.end());
         program = std::make_unique<PtyProcess>(argv, dir.string(), env, (dir / "window-err.txt").string());
-        window = x.wait_for_window(title, kPatience);
+        window = x.wait_for_window(title, PATIENCE);
     }
     ~WindowSession() {
         if (testing::Test::HasFailure())
@@ -124,15 +124,15 @@ TEST(WindowClicks, ClicksWhileTheProgramWaitsForAKeyAreGone) {
     ASSERT_TRUE(s.xdo({"mousemove", "--window", "%W", std::to_string(qx), std::to_string(qy), "click", "3"}));
     EXPECT_TRUE(window_shows(s.x, s.window, replay.capture("hidden")));
     std::optional<std::pair<int, int>> pointer;
-    const auto until = std::chrono::steady_clock::now() + kPatience;
+    const auto until = std::chrono::steady_clock::now() + PATIENCE;
     while ((pointer = s.x.pointer_in(s.window)) != std::make_pair(px, py) && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(pointer, std::make_pair(px, py)) << "hiding the panel sends the cursor back to where the pointer was";
 
     // The program may be gone before xdotool sends the key's release: the status tells.
     s.xdo({"key", "Escape"});
-    EXPECT_EQ(s.program->wait(kPatience), std::optional<int>(0));
-    EXPECT_EQ(s.program->output(), kPainted + kPainted + kColoursReset);
+    EXPECT_EQ(s.program->wait(PATIENCE), std::optional<int>(0));
+    EXPECT_EQ(s.program->output(), PAINTED + PAINTED + COLOURS_RESET);
 }
 
 // ---- the text ----
@@ -141,7 +141,7 @@ TEST(WindowClicks, ClicksWhileTheProgramWaitsForAKeyAreGone) {
 // last otherwise.
 std::string clipboard_once(const WindowSession& s, const std::string& want) {
     std::string got;
-    const auto until = std::chrono::steady_clock::now() + kPatience;
+    const auto until = std::chrono::steady_clock::now() + PATIENCE;
     do {
         got = window_test::run({"xclip", "-o", "-selection", "clipboard"}, s.x.env(), Seconds(5)).out;
         if (got == want) break;
@@ -189,7 +189,7 @@ TEST(WindowText, CtrlCCopiesTheTableAndTheResultsAndTheProgramGoesOn) {
     ASSERT_TRUE(s.xdo({"key", "a"}));
     EXPECT_TRUE(window_shows(s.x, s.window, replay.capture("after")));
     s.xdo({"key", "Escape"});
-    EXPECT_EQ(s.program->wait(kPatience), std::optional<int>(0));
+    EXPECT_EQ(s.program->wait(PATIENCE), std::optional<int>(0));
 }
 
 // A row as the C library prints it, r and ang worked out in long double.
@@ -233,7 +233,7 @@ TEST(WindowText, CtrlCCopiesEveryRowWholeAlsoBelowTheScreensEdge) {
     EXPECT_EQ(clipboard_once(s, with_result), with_result);
     s.xdo({"key", "a"});
     s.xdo({"key", "Escape"});
-    EXPECT_EQ(s.program->wait(kPatience), std::optional<int>(0));
+    EXPECT_EQ(s.program->wait(PATIENCE), std::optional<int>(0));
 }
 
 // Run in a folder without VEMRA.DAT on the file named, with a log: the window shows that
@@ -260,7 +260,7 @@ TEST(WindowText, TheFileNamedIsShownAndTheLogKeepsTheDistance) {
         // From (1, 1) to (4, 5): dx 3, dy 4, at atan(4/3) = 53.1301 degrees.
         const std::string distance =
             "Distance = 5.000 between rows 1 and 2, dx = 3.000, dy = 4.000, direction = 53.1301 degrees, snap on\n";
-        const auto until = std::chrono::steady_clock::now() + kPatience;
+        const auto until = std::chrono::steady_clock::now() + PATIENCE;
         while (text.find(distance) == std::string::npos && std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             std::ifstream in(dir / "session.log");
@@ -273,7 +273,7 @@ TEST(WindowText, TheFileNamedIsShownAndTheLogKeepsTheDistance) {
             << "written while the result is still shown";
         s.xdo({"key", "a"});
         s.xdo({"key", "Escape"});
-        EXPECT_EQ(s.program->wait(kPatience), std::optional<int>(0));
+        EXPECT_EQ(s.program->wait(PATIENCE), std::optional<int>(0));
         EXPECT_EQ(s.err(), "");
         std::ifstream in(dir / "session.log");
         const std::string ended(std::istreambuf_iterator<char>(in), {});
@@ -304,11 +304,11 @@ TEST_P(WindowGone, EndsWithItsStatusAndLeavesTheTerminalsColoursBack) {
     {
         WindowSession s(dir, {}, c.relayed);
         ASSERT_TRUE(s.ok()) << s.err();
-        ASSERT_TRUE(s.program->wait_for_output(kPainted, kPatience));
+        ASSERT_TRUE(s.program->wait_for_output(PAINTED, PATIENCE));
         c.make_it_go(s);
-        EXPECT_EQ(s.program->wait(kPatience), std::optional<int>(c.status));
+        EXPECT_EQ(s.program->wait(PATIENCE), std::optional<int>(c.status));
         // Whatever way it ended, the text screen's colours are undone.
-        EXPECT_EQ(s.program->output(), kPainted + kColoursReset);
+        EXPECT_EQ(s.program->output(), PAINTED + COLOURS_RESET);
         const std::string err = s.err();
         if (c.says == nullptr) {
             EXPECT_EQ(err, "");

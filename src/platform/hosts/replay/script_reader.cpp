@@ -99,18 +99,18 @@ const char* parse_line(std::string line, std::deque<Step>& out) {
 
 // The longest script line read; a longer one is refused before more of it is read (a
 // script from /dev/zero would otherwise fill the memory with its first line).
-constexpr std::streamsize kMaxLine = 4096;
+constexpr std::streamsize MAX_LINE = 4096;
 
 bool ScriptReader::next(Step& step) {
-    char buf[kMaxLine + 1];
+    char buf[MAX_LINE + 1];
     while (pending_.empty()) {
         if (!error_.empty()) return false;
         in_.getline(buf, sizeof buf);
         const std::streamsize got = in_.gcount();
-        if (in_.fail() && got < kMaxLine) return false;  // the end of the script
+        if (in_.fail() && got < MAX_LINE) return false;  // the end of the script
         ++line_;
         if (in_.fail()) {
-            error_ = "line " + std::to_string(line_) + ": longer than " + std::to_string(kMaxLine) + " characters";
+            error_ = "line " + std::to_string(line_) + ": longer than " + std::to_string(MAX_LINE) + " characters";
             return false;
         }
         // The newline counts in gcount, unless the script ended without one.

@@ -15,7 +15,7 @@ namespace pc::gfx_detail {
 
 // Pixel coordinates beyond this are clipped in floating point before any conversion to
 // an integer; within it, lines are walked exactly so that dotted patterns keep their phase.
-inline constexpr double kPixelLimit = 32768.0;
+inline constexpr double PIXEL_LIMIT = 32768.0;
 
 struct WorldWindow {
     bool set = false;
@@ -62,7 +62,7 @@ double world_to_py(double y);
 
 // Rounds a finite pixel coordinate to the nearest pixel, halves away from zero, after
 // clamping it into the range the drawing code walks.
-inline long round_clamped(double v) { return std::lround(std::clamp(v, -kPixelLimit, kPixelLimit)); }
+inline long round_clamped(double v) { return std::lround(std::clamp(v, -PIXEL_LIMIT, PIXEL_LIMIT)); }
 
 // A world rectangle's corners in pixels; false if a corner is not a number.
 bool world_corners(double x1, double y1, double x2, double y2, long& px1, long& py1, long& px2, long& py2);
