@@ -30,24 +30,17 @@ Disc on_two(FitPoint a, FitPoint b) {
     return {c, std::max(distance2(c, a), distance2(c, b))};
 }
 
-// The smallest circle holding the three: on the longest side when that holds the third
-// (an obtuse or flat triangle, whose circumcentre rounding would put far off), else
-// through all three.
+// The circle through the three: the loop that asks for it has a and b on the circle's
+// edge, and a smaller circle holding the three without one of them on its edge would let
+// an earlier hole fall outside unseen. Three on one line have none: the circle on the
+// longest side, which holds the third.
 Disc on_three(FitPoint a, FitPoint b, FitPoint p) {
-    const Disc sides[] = {on_two(a, b), on_two(a, p), on_two(b, p)};
-    const FitPoint third[] = {p, b, a};
-    Disc best{{}, std::numeric_limits<double>::infinity()};
-    for (int k = 0; k < 3; ++k)
-        if (sides[k].r2 < best.r2 && holds(sides[k], third[k])) best = sides[k];
     FitPoint c;
-    if (circumcentre(a, b, p, c)) {
-        const Disc through{c, std::max({distance2(c, a), distance2(c, b), distance2(c, p)})};
-        if (through.r2 < best.r2) best = through;
-    }
-    if (!std::isfinite(best.r2)) best = sides[0].r2 >= sides[1].r2 && sides[0].r2 >= sides[2].r2 ? sides[0]
-                                        : sides[1].r2 >= sides[2].r2                              ? sides[1]
-                                                                                                  : sides[2];
-    return best;
+    if (circumcentre(a, b, p, c)) return {c, std::max({distance2(c, a), distance2(c, b), distance2(c, p)})};
+    const Disc sides[] = {on_two(a, b), on_two(a, p), on_two(b, p)};
+    return sides[0].r2 >= sides[1].r2 && sides[0].r2 >= sides[2].r2 ? sides[0]
+           : sides[1].r2 >= sides[2].r2                              ? sides[1]
+                                                                     : sides[2];
 }
 
 }  // namespace
