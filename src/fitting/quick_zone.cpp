@@ -211,6 +211,17 @@ bool quick_zone(const Frame& f, FitPoint start, ZoneVertex& out) {
     }
     if (!std::isfinite(best.v.width) || !proved(f, best)) return false;
     out = best.v;
+    // The full construction starts from the zone about the start, a hair wider, and keeps
+    // it unless a vertex is narrower: where the start lies on the vertex to its rounding,
+    // it is the answer there, and so here.
+    double hi = 0.0, lo = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < f.n; ++i) {
+        const double d2 = distance2(start, f.p[i]);
+        hi = std::max(hi, d2);
+        lo = std::min(lo, d2);
+    }
+    const double bound = std::nextafter(std::sqrt(hi) - std::sqrt(lo), std::numeric_limits<double>::infinity());
+    if (!(out.width < bound)) out = {start, bound, hi, lo};
     return true;
 }
 
