@@ -125,8 +125,9 @@ measure=$build/bench/window_measure
 bare_gl=$build/bench/bare_sdl
 bare_surface=$build/bench/bare_surface
 vemra=$build/vemra
-# The window title all three carry: the program's name and version.
-title=$("$vemra" --version 2>/dev/null | head -n 1)
+# The window title all three carry, as X's WM_NAME holds it: vemra's on the example's
+# point file (its dash is Latin-1's hyphen there), and the bare programs take the same.
+title="vemra - VEMRA.DAT"
 window_ok=1
 for exe in "$measure" "$bare_gl" "$bare_surface" "$vemra"; do
   [ -x "$exe" ] || { fail "$exe is not built (window_measure needs libxtst-dev and libxext-dev)"; window_ok=0; }

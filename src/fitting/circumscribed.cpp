@@ -30,18 +30,17 @@ Disc on_two(FitPoint a, FitPoint b) {
     return {c, std::max(distance2(c, a), distance2(c, b))};
 }
 
-// The circle through the three. Welzl's step needs a and b on the circle: p lies outside
-// the least circle through a and b holding the holes before it, so the least circle
-// through a and b holding p as well passes through p. A smaller circle holding the three
-// (on a side, for an obtuse triangle) drops a or b and loses the holes that circle held.
+// The circle through the three: the loop that asks for it has a and b on the circle's
+// edge, and a smaller circle holding the three without one of them on its edge would let
+// an earlier hole fall outside unseen. Three on one line have none: the circle on the
+// longest side, which holds the third.
 Disc on_three(FitPoint a, FitPoint b, FitPoint p) {
     FitPoint c;
-    if (!circumcentre(a, b, p, c)) {
-        // Three on one line: the circle on the two farthest apart.
-        const Disc ab = on_two(a, b), ap = on_two(a, p), bp = on_two(b, p);
-        return ab.r2 >= ap.r2 && ab.r2 >= bp.r2 ? ab : ap.r2 >= bp.r2 ? ap : bp;
-    }
-    return {c, std::max({distance2(c, a), distance2(c, b), distance2(c, p)})};
+    if (circumcentre(a, b, p, c)) return {c, std::max({distance2(c, a), distance2(c, b), distance2(c, p)})};
+    const Disc sides[] = {on_two(a, b), on_two(a, p), on_two(b, p)};
+    return sides[0].r2 >= sides[1].r2 && sides[0].r2 >= sides[2].r2 ? sides[0]
+           : sides[1].r2 >= sides[2].r2                              ? sides[1]
+                                                                     : sides[2];
 }
 
 }  // namespace

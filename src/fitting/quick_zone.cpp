@@ -39,6 +39,8 @@ constexpr double TURN = 16.0 * EPS;
 // Frame units: a pattern narrower than this is left to the full construction, whose far
 // corners' rounding could then match the zone.
 constexpr double LEAST_WIDTH = 1e-6;
+// Two distances nearer than this (frame units) are taken for a pair at one distance.
+constexpr double PAIRED = 1e-12;
 // Centres only this near the pattern's middle: farther out the zone tends to a band.
 constexpr double REACH = 4.0;
 // The least width the pattern must have, against the widest zone, for the reach to hold.
@@ -75,7 +77,8 @@ bool triple_centre(const Frame& f, std::size_t a, std::size_t b, std::size_t c, 
     std::sort(s.begin(), s.end());
     const double o = orient(f.p[s[0]], f.p[s[1]], f.p[s[2]]);
     if (o == 0.0) return false;
-    return o > 0.0 ? circumcentre(f.p[s[0]], f.p[s[1]], f.p[s[2]], at) : circumcentre(f.p[s[0]], f.p[s[2]], f.p[s[1]], at);
+    if (o < 0.0) std::swap(s[1], s[2]);
+    return circumcentre(f.p[s[0]], f.p[s[1]], f.p[s[2]], at);
 }
 
 // Every vertex of the extreme holes about c.
@@ -139,19 +142,30 @@ bool proved(const Frame& f, const Candidate& best) {
     std::array<std::size_t, 4> outer{}, inner{};
     std::size_t no = 0, ni = 0;
     double gap = std::numeric_limits<double>::infinity();
+    std::array<double, FIT_MAX_POINTS> others{};
+    std::size_t nothers = 0;
     for (std::size_t i = 0; i < f.n; ++i) {
         const double d = distance(c, f.p[i]);
         const bool is_outer = d >= rmax - TIED, is_inner = d <= rmin + TIED;
         if (is_outer == is_inner) {
             if (is_outer) return false;  // a zone too thin to tell outer from inner
             gap = std::min({gap, rmax - d, d - rmin});
+            others[nothers++] = d;
             continue;
         }
         if ((is_outer ? no : ni) == 3) return false;
         (is_outer ? outer[no++] : inner[ni++]) = i;
         u[i] = {(f.p[i].x - c.x) / d, (f.p[i].y - c.y) / d};
     }
-    if (no + ni != 4 || no != std::max<std::size_t>(best.outers, 1) || ni != std::max<std::size_t>(best.inners, 1)) return false;
+    if (no + ni != 4 || no != std::max<std::size_t>(best.outers, 1) || ni != std::max<std::size_t>(best.inners, 1))
+        return false;
+    // Two other holes as far as each other put their bisector through the centre too (a
+    // pattern symmetric about it): the full construction may build the same centre from
+    // it to another rounding, and is left to choose.
+    std::sort(others.begin(), others.begin() + static_cast<std::ptrdiff_t>(nothers));
+    if (!(gap > PAIRED)) return false;
+    for (std::size_t k = 1; k < nothers; ++k)
+        if (!(others[k] - others[k - 1] > PAIRED)) return false;
     auto among = [](const auto& list, std::size_t count, std::size_t i) {
         return std::find(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(count), i) !=
                list.begin() + static_cast<std::ptrdiff_t>(count);
@@ -197,6 +211,17 @@ bool quick_zone(const Frame& f, FitPoint start, ZoneVertex& out) {
     }
     if (!std::isfinite(best.v.width) || !proved(f, best)) return false;
     out = best.v;
+    // The full construction starts from the zone about the start, a hair wider, and keeps
+    // it unless a vertex is narrower: where the start lies on the vertex to its rounding,
+    // it is the answer there, and so here.
+    double hi = 0.0, lo = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < f.n; ++i) {
+        const double d2 = distance2(start, f.p[i]);
+        hi = std::max(hi, d2);
+        lo = std::min(lo, d2);
+    }
+    const double bound = std::nextafter(std::sqrt(hi) - std::sqrt(lo), std::numeric_limits<double>::infinity());
+    if (!(out.width < bound)) out = {start, bound, hi, lo};
     return true;
 }
 

@@ -93,14 +93,33 @@ const Placement PLACEMENTS[] = {
 INSTANTIATE_TEST_SUITE_P(Placements, AgainstExhaustiveSearch, ::testing::ValuesIn(PLACEMENTS),
                          testing_support::CaseName{});
 
-// Seven holes near a circle, 1e15 from the origin (found by the fits' fuzz target). Welzl's
-// step through two holes and a third outside must keep the two on the circle: the smallest
-// circle of the three alone, on the side of an obtuse triangle, came out 10 % too large.
-TEST(AgainstExhaustiveSearchFound, CircumscribedKeepsItsTwoHolesOnTheCircle) {
-    const Holes h = {{0x1.c6e81599c0dbp+49, 0x1.c6c2237a07c6cp+49}, {0x1.c6dd1a645ad26p+49, 0x1.c6d192d851278p+49},
-                     {0x1.c6c401a415cbp+49, 0x1.c6e1e7a17bda7p+49}, {0x1.c6a7345d9e41p+49, 0x1.c6d88be88f62ap+49},
-                     {0x1.c69c904142e67p+49, 0x1.c6bc318a8f6e9p+49}, {0x1.c6a839ec2014p+49, 0x1.c69b761fe0a57p+49},
-                     {0x1.c6e3f02e0e8adp+49, 0x1.c6a971cebcd29p+49}};
+// Patterns the fits' fuzz target found, on which the three-hole step of Welzl's loop took
+// the smallest circle of the three (on a side of an obtuse triangle), not the one through
+// them: one of the two holes the step keeps on the circle went inside, an earlier hole
+// fell outside unseen, and the circle came out a tenth too large.
+struct Found {
+    const char* name;
+    Holes holes;
+};
+void PrintTo(const Found& c, std::ostream* os) { *os << c.name; }
+
+const Found FOUND[] = {
+    {"SevenFarFromTheOrigin",
+     {{0x1.c6e81599c0dbp+49, 0x1.c6c2237a07c6cp+49}, {0x1.c6dd1a645ad26p+49, 0x1.c6d192d851278p+49},
+      {0x1.c6c401a415cbp+49, 0x1.c6e1e7a17bda7p+49}, {0x1.c6a7345d9e41p+49, 0x1.c6d88be88f62ap+49},
+      {0x1.c69c904142e67p+49, 0x1.c6bc318a8f6e9p+49}, {0x1.c6a839ec2014p+49, 0x1.c69b761fe0a57p+49},
+      {0x1.c6e3f02e0e8adp+49, 0x1.c6a971cebcd29p+49}}},
+    {"EightTiny",
+     {{3.8924138819567733e-13, -1.2647219361381425e-13}, {3.6466457084749486e-13, 1.8580587937576278e-13},
+      {1.2647219361381428e-13, 3.8924138819567733e-13}, {-1.8580587937576276e-13, 3.6466457084749486e-13},
+      {-3.8924138819567733e-13, 1.2647219361381428e-13}, {-2.5654738903064442e-13, -4.2776198498179759e-13},
+      {-1.441452369285068e-13, -4.6296447722331481e-13}, {3.9329344131674872e-13, -2.0653518342844385e-13}}},
+};
+
+class MinimumCircumscribedFound : public ::testing::TestWithParam<Found> {};
+
+TEST_P(MinimumCircumscribedFound, KeepsBothHolesOnTheEdgeWhenAThirdIsOutside) {
+    const Holes& h = GetParam().holes;
     const fitting_test::Reference ref = fitting_test::exhaustive_circumscribed(h);
     const vemra::CircumscribedCircle mc = vemra::fit_minimum_circumscribed(h);
     ASSERT_TRUE(mc.ok) << mc.error;
@@ -109,5 +128,7 @@ TEST(AgainstExhaustiveSearchFound, CircumscribedKeepsItsTwoHolesOnTheCircle) {
     EXPECT_NEAR(mc.x, double(ref.x), tol);
     EXPECT_NEAR(mc.y, double(ref.y), tol);
 }
+
+INSTANTIATE_TEST_SUITE_P(Patterns, MinimumCircumscribedFound, ::testing::ValuesIn(FOUND), testing_support::CaseName{});
 
 }  // namespace

@@ -30,7 +30,8 @@ const Table TABLES[] = {
 };
 
 std::string what(const Table& t) {
-    return "seed " + std::to_string(t.seed) + ", " + std::to_string(t.n) + " holes, scatter " + std::to_string(t.scatter);
+    return "seed " + std::to_string(t.seed) + ", " + std::to_string(t.n) + " holes, scatter " +
+           std::to_string(t.scatter);
 }
 
 Holes holes(const Table& t) {
