@@ -101,10 +101,14 @@ namespace {
 // not the one through them: a hole on the circle's edge went inside, an earlier one fell
 // outside unseen, and the circle came out a tenth too large.
 TEST(MinimumCircumscribed, KeepsBothHolesOnTheEdgeWhenAThirdIsOutside) {
-    const Holes h = {{3.8924138819567733e-13, -1.2647219361381425e-13}, {3.6466457084749486e-13, 1.8580587937576278e-13},
-                     {1.2647219361381428e-13, 3.8924138819567733e-13}, {-1.8580587937576276e-13, 3.6466457084749486e-13},
-                     {-3.8924138819567733e-13, 1.2647219361381428e-13}, {-2.5654738903064442e-13, -4.2776198498179759e-13},
-                     {-1.441452369285068e-13, -4.6296447722331481e-13}, {3.9329344131674872e-13, -2.0653518342844385e-13}};
+    const Holes h = {{3.8924138819567733e-13, -1.2647219361381425e-13},
+                     {3.6466457084749486e-13, 1.8580587937576278e-13},
+                     {1.2647219361381428e-13, 3.8924138819567733e-13},
+                     {-1.8580587937576276e-13, 3.6466457084749486e-13},
+                     {-3.8924138819567733e-13, 1.2647219361381428e-13},
+                     {-2.5654738903064442e-13, -4.2776198498179759e-13},
+                     {-1.441452369285068e-13, -4.6296447722331481e-13},
+                     {3.9329344131674872e-13, -2.0653518342844385e-13}};
     const fitting_test::Reference ref = fitting_test::exhaustive_circumscribed(h);
     const vemra::CircumscribedCircle mc = vemra::fit_minimum_circumscribed(h);
     ASSERT_TRUE(mc.ok) << mc.error;
