@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "fitting/fits.hpp"
@@ -34,12 +34,17 @@ std::string shown(std::string_view text) {
 std::string snap_text(bool snap) { return snap ? ", snap on" : ", snap off"; }
 
 // "2027-01-02T19:05:00+05:30": the local time, and its offset from UTC.
-// Written digit by digit from the broken-down time rather than by strftime and
-// snprintf, whose locale and format machinery would be a sixth of the web page's code
-// for this one line.
+// Written digit by digit rather than by strftime and snprintf, whose locale and format
+// machinery would be a sixth of the web page's code for this one line; and worked out
+// from the offset alone (the days since 1970 to the calendar date), rather than from the
+// C library's broken-down local time, whose time-zone code the page would carry too.
 std::string local_time(std::time_t t) {
-    std::tm local{};
-    if (localtime_r(&t, &local) == nullptr) return "unknown time";
+    long offset = 0;  // seconds east of UTC
+    if (!pc::utc_offset(t, offset)) return "unknown time";
+    const long long local = static_cast<long long>(t) + offset;
+    const long long day = local >= 0 ? local / 86400 : -((-local + 86399) / 86400);
+    const long second = static_cast<long>(local - day * 86400);
+    const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{day}}};
     std::string text;
     const auto digits = [&text](long v, int width) {
         std::string d = std::to_string(v < 0 ? -v : v);
@@ -47,18 +52,18 @@ std::string local_time(std::time_t t) {
         if (static_cast<int>(d.size()) < width) text.append(static_cast<std::size_t>(width) - d.size(), '0');
         text += d;
     };
-    digits(local.tm_year + 1900L, 4);
+    digits(static_cast<int>(date.year()), 4);
     text += '-';
-    digits(local.tm_mon + 1L, 2);
+    digits(static_cast<long>(static_cast<unsigned>(date.month())), 2);
     text += '-';
-    digits(local.tm_mday, 2);
+    digits(static_cast<long>(static_cast<unsigned>(date.day())), 2);
     text += 'T';
-    digits(local.tm_hour, 2);
+    digits(second / 3600, 2);
     text += ':';
-    digits(local.tm_min, 2);
+    digits(second / 60 % 60, 2);
     text += ':';
-    digits(local.tm_sec, 2);
-    const long east = local.tm_gmtoff / 60;  // the offset from UTC in minutes
+    digits(second % 60, 2);
+    const long east = offset / 60;  // the offset from UTC in minutes
     text += east < 0 ? '-' : '+';
     digits((east < 0 ? -east : east) / 60, 2);
     text += ':';

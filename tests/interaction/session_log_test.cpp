@@ -191,6 +191,29 @@ TEST_F(SessionLogLines, ARunStartsWithTheLocalTimeAndOffsetTheVersionTheFileAndI
                      "Started 2026-12-31T21:00:59-03:00, vemra " VEMRA_VERSION ", point file VEMRA.DAT, no heading\n");
 }
 
+// The date turns with the offset: over a leap day, a month's end, a half-hour zone west
+// of UTC, and a second before 1970.
+TEST_F(SessionLogLines, TheLocalDateTurnsWithTheOffset) {
+    constexpr std::time_t LEAP_DAY_2300 = 1709247600;  // 2024-02-29T23:00:00Z (calendar.timegm)
+    {
+        const InTimeZone india("IST-5:30");
+        vemra::log_run_started("a", {}, LEAP_DAY_2300);
+    }
+    {
+        const InTimeZone newfoundland("NST+3:30");
+        vemra::log_run_started("b", {}, LEAP_DAY_2300);
+        vemra::log_run_started("c", {}, -1);
+    }
+    {
+        const InTimeZone utc("UTC0");
+        vemra::log_run_started("d", {}, -1);
+    }
+    EXPECT_EQ(log(), "Started 2024-03-01T04:30:00+05:30, vemra " VEMRA_VERSION ", point file a, no heading\n"
+                     "Started 2024-02-29T19:30:00-03:30, vemra " VEMRA_VERSION ", point file b, no heading\n"
+                     "Started 1969-12-31T20:29:59-03:30, vemra " VEMRA_VERSION ", point file c, no heading\n"
+                     "Started 1969-12-31T23:59:59+00:00, vemra " VEMRA_VERSION ", point file d, no heading\n");
+}
+
 TEST_F(SessionLogLines, ARunEndsWithHowAndItsStatus) {
     vemra::log_reader_message("FAILED TO OPEN DATA FILE: a\tb.dat");
     vemra::log_run_ended("both buttons or Esc", 0);

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <string_view>
 
 #include "platform/frame.hpp"
@@ -73,6 +74,14 @@ public:
     // the point file, print_error_text), for a host whose person may have no terminal to
     // read it on. A host with nothing better lets it go.
     virtual void note(std::string_view line) { static_cast<void>(line); }
+    // The local time's offset from UTC at t, in seconds east, where the host keeps the
+    // clock the person sees (the page: the browser's); false sends the machine to the C
+    // library's time zone.
+    virtual bool utc_offset(std::time_t t, long& seconds) {
+        static_cast<void>(t);
+        static_cast<void>(seconds);
+        return false;
+    }
 };
 
 // The host the platform talks to; nullptr restores the built-in idle host (no window,

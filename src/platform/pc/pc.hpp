@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <string_view>
 
 namespace pc {
@@ -52,6 +53,10 @@ std::uint8_t inp(std::uint16_t port);
 
 // Milliseconds since the program started.
 std::int32_t clock_ms();
+
+// The local time's offset from UTC at t, in seconds east: the host's, else the C
+// library's. false when neither knows it.
+bool utc_offset(std::time_t t, long& seconds);
 
 // Opens a file for reading, its bytes as they are: the host's own file of that name if it
 // holds one (the page's), else the file system's, where only a regular file is a file.

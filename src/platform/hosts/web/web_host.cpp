@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,9 @@ EM_JS(int, vemra_js_read_file, (const char* name, double offset, char* out, int 
     return part.length;
 });
 
+// The browser's offset of its local time from UTC at t (seconds since 1970), in seconds
+// east; NaN for a time it cannot hold.
+EM_JS(double, vemra_js_utc_offset, (double t), { return -new Date(t * 1000).getTimezoneOffset() * 60; });
 EM_JS(void, vemra_js_halt, (), {
     if (Module["vemraHalt"]) Module["vemraHalt"]();
 });
@@ -260,6 +264,13 @@ public:
         if (emscripten_get_now() - last_millis_ < 1.0) vemra_js_wait(1);
         last_millis_ = emscripten_get_now();
         return static_cast<std::int32_t>(static_cast<std::int64_t>(last_millis_ - start_));
+    }
+
+    bool utc_offset(std::time_t t, long& seconds) override {
+        const double offset = vemra_js_utc_offset(static_cast<double>(t));
+        if (!std::isfinite(offset)) return false;
+        seconds = static_cast<long>(offset);
+        return true;
     }
 
     // The page has no file system: its one file is the one it was given.
