@@ -4,18 +4,16 @@
 
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include "control/decimal.hpp"
+#include "control/text_reader.hpp"
 
 namespace vemra {
 namespace {
 
-constexpr int PIECE_CHARS = 80;  // a line end counts as one of them
 constexpr char SEPARATORS[] = ",\t;";
-constexpr int CTRL_Z = 0x1A;
 // Far beyond any double's range, yet no overflow while the exponent's digits are read.
 constexpr long long EXPONENT_CAP = 1'000'000'000'000;
 
@@ -25,96 +23,6 @@ bool is_white(char c) {
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// A text-mode stream over a file opened in binary, or over bytes in memory: CR before LF
-// is dropped, and Ctrl-Z, end of file and read errors all end the text. It takes the
-// file a block at a time rather than a character at a time: a point file may be any
-// size, and the pieces of a long one should cost no more than copying them.
-class TextReader {
-public:
-    explicit TextReader(std::FILE* file) : file_(file) {}
-    explicit TextReader(std::string_view bytes) : bytes_(bytes) {}
-
-    // Like fgets with room for PIECE_CHARS characters: reads up to and including a line
-    // end, or PIECE_CHARS characters. False at the end of the text or on a read error.
-    bool read_piece(char (&piece)[PIECE_CHARS + 1]) {
-        int n = 0;
-        while (n < PIECE_CHARS) {
-            if (pos_ == len_ && !refill()) break;
-            // Plain characters in one sweep, up to the next one that needs a look.
-            const std::size_t room = static_cast<std::size_t>(PIECE_CHARS - n);
-            const std::size_t avail = len_ - pos_;
-            const std::size_t take = plain_run(buf_ + pos_, avail < room ? avail : room);
-            std::memcpy(piece + n, buf_ + pos_, take);
-            n += static_cast<int>(take);
-            pos_ += take;
-            if (take == room || pos_ == len_) continue;
-
-            const char c = buf_[pos_++];
-            if (c == CTRL_Z) {
-                end_text();
-                break;
-            }
-            if (c == '\r' && next_is_line_feed()) {
-                piece[n++] = '\n';
-                ++pos_;
-                break;
-            }
-            piece[n++] = c;
-            if (c == '\n') break;
-        }
-        piece[n] = '\0';
-        if (failed_) return false;
-        return n > 0;
-    }
-
-private:
-    // Length of the leading run of characters that are taken as they are.
-    static std::size_t plain_run(const char* p, std::size_t n) {
-        for (const char special : {'\n', '\r', static_cast<char>(CTRL_Z)}) {
-            if (const void* hit = std::memchr(p, special, n)) n = static_cast<std::size_t>(static_cast<const char*>(hit) - p);
-        }
-        return n;
-    }
-
-    // True when the character after a CR just taken is a LF, which is left at pos_. A CR
-    // that ends the block makes it read the next one; a CR that ends the text stands.
-    bool next_is_line_feed() {
-        if (pos_ == len_ && !refill()) return false;
-        return buf_[pos_] == '\n';
-    }
-
-    bool refill() {
-        if (ended_) return false;
-        pos_ = 0;
-        if (file_ != nullptr) {
-            len_ = std::fread(buf_, 1, sizeof buf_, file_);
-        } else {
-            len_ = bytes_.size() < sizeof buf_ ? bytes_.size() : sizeof buf_;
-            std::memcpy(buf_, bytes_.data(), len_);
-            bytes_.remove_prefix(len_);
-        }
-        if (len_ == 0) {
-            end_text();
-            failed_ = file_ != nullptr && std::ferror(file_) != 0;
-            return false;
-        }
-        return true;
-    }
-
-    void end_text() {
-        ended_ = true;
-        pos_ = len_ = 0;
-    }
-
-    std::FILE* file_ = nullptr;
-    std::string_view bytes_;
-    char buf_[4096];
-    std::size_t pos_ = 0;
-    std::size_t len_ = 0;
-    bool ended_ = false;
-    bool failed_ = false;
-};
 
 // strtok over the three separators, without its hidden state: the next field from
 // cursor on, NUL-terminated in place, or nullptr when none is left.

@@ -25,14 +25,6 @@ namespace {
 
 constexpr std::size_t NEAREST = 6;  // holes tried about each centre
 constexpr int ROUNDS = 4;           // centres tried in turn
-constexpr double EPS = std::numeric_limits<double>::epsilon();
-// How far from the circle a defining hole may measure (frame units, lengths near 1).
-constexpr double TIED = 64.0 * EPS;
-// The proof's room for its own rounding, absolute and relative.
-constexpr double MARGIN = 1024.0 * EPS;
-constexpr double SAFETY = 1e-9;
-// The rounding of a difference of unit vectors.
-constexpr double TURN = 16.0 * EPS;
 
 struct Candidate {
     FitPoint at{};

@@ -26,16 +26,6 @@ namespace {
 
 constexpr std::size_t EXTREMES = 4;  // outer and inner holes tried about each centre
 constexpr int ROUNDS = 4;             // centres tried in turn
-constexpr double EPS = std::numeric_limits<double>::epsilon();
-// How far from its circle a defining hole may measure (frame units, lengths near 1): far
-// above the rounding of a vertex that is not ill-conditioned.
-constexpr double TIED = 64.0 * EPS;
-// The proof's room for its own rounding.
-constexpr double MARGIN = 1024.0 * EPS;
-// Relative room for the bounds' own rounding.
-constexpr double SAFETY = 1e-9;
-// The rounding of a difference of unit vectors.
-constexpr double TURN = 16.0 * EPS;
 // Frame units: a pattern narrower than this is left to the full construction, whose far
 // corners' rounding could then match the zone.
 constexpr double LEAST_WIDTH = 1e-6;

@@ -22,6 +22,8 @@ FITS = {
     "minimum_circumscribed": ["x", "y", "diameter"],
     "maximum_inscribed": ["x", "y", "diameter"],
 }
+# The fits that carry a "note" (last) when they have something to say of themselves.
+NOTED = ["least_squares", "minimum_zone"]
 HOLE = ["row", "x", "y", "r", "ang", "deviation", "angle_deviation", "position", "pass"]
 
 
@@ -77,10 +79,17 @@ def read_json(path):
             if o[fit] is None:
                 print("%d.%s\tnull" % (n, fit))
                 continue
-            if list(o[fit]) != members:
+            noted = fit in NOTED and "note" in o[fit]
+            if list(o[fit]) != members + (["note"] if noted else []):
                 fail("line %d: %s has the keys %s" % (n + 1, fit, list(o[fit])))
             for m in members:
+                if o[fit][m] is None:
+                    fail("line %d: %s is made but its %s is null" % (n + 1, fit, m))
                 print("%d.%s.%s\t%s" % (n, fit, m, shown(o[fit][m])))
+            if noted:
+                if not isinstance(o[fit]["note"], str) or not o[fit]["note"]:
+                    fail("line %d: %s has a note that is no text" % (n + 1, fit))
+                print("%d.%s.note\t%s" % (n, fit, o[fit]["note"]))
         for i, hole in enumerate(o["holes"]):
             if list(hole) != HOLE:
                 fail("line %d: hole %d has the keys %s" % (n + 1, i + 1, list(hole)))

@@ -304,6 +304,65 @@ TEST_F(Report, WhatCannotBeFittedIsNullWithItsReason) {
     EXPECT_NE(text.out.find("three points always lie on a circle"), std::string::npos) << text.out;
 }
 
+// Exactly three points always have their circle, so their form of 0 says nothing of the
+// pattern: the two fits with a form say so. Four corners of a 4 x 3 rectangle lie on a
+// circle too (centre (2, 1.5), diameter 5) and are a pattern that could have been off.
+TEST_F(Report, ExactlyThreePointsCarryTheNoteThatTheirFormIsZeroOfNecessity) {
+    write_file("three.dat", point_file({{0, 0}, {4, 0}, {0, 3}}));
+    write_file("four.dat", point_file({{0, 0}, {4, 0}, {0, 3}, {4, 3}}));
+    const Ran r = run({"--format", "json", "three.dat", "four.dat"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Values v = read_back("json", r.out);
+    for (const char* fit : {"least_squares", "minimum_zone"}) {
+        const std::string three = std::string("0.") + fit, four = std::string("1.") + fit;
+        EXPECT_NE(value(v, three + ".note").find("three points always lie on a circle"), std::string::npos)
+            << value(v, three + ".note");
+        EXPECT_EQ(number(v, three + ".form"), 0) << fit;
+        EXPECT_EQ(v.count(four + ".note"), 0u) << value(v, four + ".note");
+        EXPECT_NEAR(number(v, four + ".form"), 0, 1e-12) << fit;
+    }
+    EXPECT_NEAR(number(v, "1.least_squares.diameter"), 5, 1e-12);
+    EXPECT_EQ(v.count("0.error"), 0u) << value(v, "0.error");
+}
+
+// Points 1e308 from their centre: the radius is a double, twice it (2e308) is beyond the
+// largest (about 1.8e308), so no format can give the diameter. Each says why instead of
+// writing "inf" or a bare null. Half as far (a diameter of 1e308) is written as usual.
+TEST_F(Report, ADiameterBeyondTheLargestNumberIsRefusedWithItsReasonInEveryFormat) {
+    constexpr double FAR = 1e308;
+    ASSERT_FALSE(std::isfinite(2 * FAR));
+    write_file("far.dat", point_file({{FAR, 0}, {-FAR, 0}, {0, FAR}}));
+    write_file("half.dat", point_file({{FAR / 2, 0}, {-FAR / 2, 0}, {0, FAR / 2}}));
+    const std::string WHY = "beyond the largest number";
+
+    const Ran json = run({"--format", "json", "far.dat", "half.dat"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const Values v = read_back("json", json.out);
+    const std::string error = value(v, "0.error");
+    for (const char* fit : {"least_squares", "minimum_zone", "minimum_circumscribed", "maximum_inscribed"}) {
+        EXPECT_EQ(value(v, std::string("0.") + fit), "null") << fit;
+        EXPECT_NE(error.find(fit), std::string::npos) << error;
+    }
+    EXPECT_NE(error.find(WHY), std::string::npos) << error;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(value(v, "0.holes." + std::to_string(i) + ".r"), "null") << i;
+    EXPECT_NEAR(number(v, "1.least_squares.diameter"), FAR, FAR * 1e-15);
+    EXPECT_NEAR(number(v, "1.minimum_circumscribed.diameter"), FAR, FAR * 1e-15);
+    EXPECT_EQ(v.count("1.error"), 0u) << value(v, "1.error");
+
+    const Ran text = run({"far.dat"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out.find("inf"), std::string::npos) << text.out;
+    std::size_t refusals = 0;
+    for (const std::string& line : lines_of(text.out)) refusals += line.find("none: the circle lies " + WHY) != std::string::npos;
+    EXPECT_EQ(refusals, 4u) << text.out;
+
+    // CSV has no column for a reason: the circle's own columns and the holes' are empty.
+    const Ran csv = run({"--format", "csv", "far.dat"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    const Values c = read_back("csv", csv.out);
+    for (const char* column : {"ls_x", "ls_diameter", "r", "deviation"}) EXPECT_EQ(value(c, std::string("1.") + column), "") << column;
+}
+
 // ---- numbers and strings that read back as they were ----
 
 // Each hole's x and y are the doubles the file's text gives (Python's own conversion of

@@ -2,24 +2,18 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 namespace window_test {
 
 StuckSoundServer::StuckSoundServer() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string tmpl = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/vemra-sound-XXXXXX";
-    if (mkdtemp(tmpl.data()) == nullptr) return;
-    dir_ = tmpl;
-    const std::string pulse = dir_ + "/pulse";
+    if (dir_.path().empty()) return;
+    const std::string pulse = dir_.file("pulse");
     const std::string path = pulse + "/native";
     sockaddr_un addr{};
     if (mkdir(pulse.c_str(), 0700) != 0 || path.size() >= sizeof addr.sun_path) return;
@@ -41,14 +35,11 @@ StuckSoundServer::~StuckSoundServer() {
     for (const int fd : held_) close(fd);
     for (const int fd : {listener_, wake_[0], wake_[1]})
         if (fd >= 0) close(fd);
-    if (!dir_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
 }
 
 EnvChanges StuckSoundServer::env() const {
-    return {"SDL_AUDIODRIVER=pulseaudio", "XDG_RUNTIME_DIR=" + dir_, "HOME=" + dir_, "XDG_CONFIG_HOME",
+    const std::string runtime = dir_.path().string();
+    return {"SDL_AUDIODRIVER=pulseaudio", "XDG_RUNTIME_DIR=" + runtime, "HOME=" + runtime, "XDG_CONFIG_HOME",
             "PULSE_SERVER", "PULSE_RUNTIME_PATH", "PULSE_CLIENTCONFIG", "PULSE_COOKIE"};
 }
 

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/temp_dir.hpp"
 #include "x_session.hpp"
 
 namespace window_test {
@@ -30,7 +31,7 @@ public:
 private:
     void run();
 
-    std::string dir_;
+    testing_support::TempDir dir_{"vemra-sound"};  // the runtime folder; gone after the socket is closed
     int listener_ = -1;
     int wake_[2] = {-1, -1};
     std::mutex mutex_;

@@ -1,6 +1,6 @@
 // JSON Lines: one object a file, on one line. Numbers in their shortest form that reads
 // back as the same double; a fit that cannot be made is null, and "error" beside the
-// fits says why.
+// fits says why; a fit with something to say of itself has a "note".
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -98,6 +98,14 @@ void member(std::string& out, std::string_view name, double v, bool last = false
     if (!last) out += ',';
 }
 
+// What a fit that was made says about itself (three points: their form is 0 of necessity),
+// as the object's last member; nothing when it says nothing.
+void note(std::string& out, std::string_view text) {
+    if (text.empty()) return;
+    key(out, "note");
+    append_string(out, text);
+}
+
 void verdict(std::string& out, Verdict v) {
     out += v == Verdict::None ? "null" : v == Verdict::Pass ? "true" : "false";
 }
@@ -134,7 +142,8 @@ void append_json(std::string& out, const FileReport& r) {
         member(out, "y", f.least_squares.y);
         member(out, "diameter", 2.0 * f.least_squares.radius);
         member(out, "rms", f.least_squares.rms);
-        member(out, "form", f.least_squares.form, true);
+        member(out, "form", f.least_squares.form, f.least_squares.note.empty());
+        note(out, f.least_squares.note);
         out += "},";
     } else {
         out += "null,";
@@ -147,7 +156,8 @@ void append_json(std::string& out, const FileReport& r) {
         member(out, "y", f.minimum_zone.y);
         member(out, "outer_diameter", 2.0 * f.minimum_zone.outer_radius);
         member(out, "inner_diameter", 2.0 * f.minimum_zone.inner_radius);
-        member(out, "form", f.minimum_zone.form, true);
+        member(out, "form", f.minimum_zone.form, f.minimum_zone.note.empty());
+        note(out, f.minimum_zone.note);
         out += "},";
     } else {
         out += "null,";

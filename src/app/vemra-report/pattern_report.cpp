@@ -1,8 +1,36 @@
 #include "pattern_report.hpp"
 
+#include <cmath>
 #include <utility>
 
 namespace vemra::report {
+namespace {
+
+// A circle whose radius the fits could give but whose diameter overflows cannot be
+// written in any of the formats: it is refused as beyond the largest number, as the fits
+// refuse such a circle themselves, so that every format says why instead of "inf".
+template <class Circle>
+void refuse_unwritable(Circle& circle, double diameter) {
+    if (circle.ok && !std::isfinite(diameter)) {
+        circle.ok = false;
+        circle.error = FIT_ERROR_OUT_OF_RANGE;
+    }
+}
+
+void refuse_unwritable(PatternFits& f) {
+    refuse_unwritable(f.least_squares, 2.0 * f.least_squares.radius);
+    refuse_unwritable(f.minimum_zone, 2.0 * f.minimum_zone.outer_radius);
+    refuse_unwritable(f.minimum_circumscribed, 2.0 * f.minimum_circumscribed.radius);
+    refuse_unwritable(f.maximum_inscribed, 2.0 * f.maximum_inscribed.radius);
+    // The holes are measured about the least-squares centre and against D/2: without
+    // either there is nothing to measure, as when the fits refuse the circle.
+    if (f.holes.ok && (!f.least_squares.ok || !std::isfinite(f.holes.diameter))) {
+        f.holes.ok = false;
+        f.holes.error = FIT_ERROR_OUT_OF_RANGE;
+    }
+}
+
+}  // namespace
 
 FileReport make_report(const char* file, std::vector<FitPoint> points, std::span<const FitPoint> nominal,
                        const Options& options) {
@@ -25,6 +53,7 @@ FileReport make_report(const char* file, std::vector<FitPoint> points, std::span
     hole_options.positions = options.holes;
     hole_options.nominal = nominal;
     r.fits = fit_pattern(r.holes, hole_options);
+    refuse_unwritable(r.fits);
 
     const HoleDeviations& d = r.fits.holes;
     bool every_hole_passes = d.ok;

@@ -98,7 +98,7 @@ void append_text(std::string& out, const FileReport& r, bool first_file) {
     const InscribedCircle& mi = f.maximum_inscribed;
     fit_line(out, "maximum inscribed",
              mi.ok ? w.centre(mi.x, mi.y) + "  diameter " + w.len(2.0 * mi.radius) : "none: " + std::string(mi.error));
-    if (!ls.note.empty()) {
+    if (ls.ok && !ls.note.empty()) {
         out += "  (";
         out += ls.note;
         out += ")\n";

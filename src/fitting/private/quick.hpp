@@ -9,11 +9,23 @@
 
 #include <array>
 #include <cstddef>
+#include <limits>
 
 #include "fitting/fits.hpp"
 #include "fitting/private/frame.hpp"
 
 namespace vemra::fitting_detail {
+
+// The proofs' allowances for rounding, in frame units (lengths near 1).
+inline constexpr double EPS = std::numeric_limits<double>::epsilon();
+// How far from its circle a defining hole may measure: far above the rounding of a
+// vertex that is not ill-conditioned.
+inline constexpr double TIED = 64.0 * EPS;
+// The proof's room for its own rounding, absolute and relative.
+inline constexpr double MARGIN = 1024.0 * EPS;
+inline constexpr double SAFETY = 1e-9;
+// The rounding of a difference of unit vectors.
+inline constexpr double TURN = 16.0 * EPS;
 
 // A zone's centre and its squared outer and inner radii, all in the frame.
 struct ZoneVertex {
