@@ -4,13 +4,14 @@
 // may refuse only in the words it has; and on patterns small enough the zone, the
 // circumscribed and the inscribed circles must be the exhaustive search's. Where the
 // quick zone or inscribed circle proves its answer, the full construction must give the
-// very same numbers.
+// very same numbers (or, for the zone, one no narrower).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "fitting/exhaustive.hpp"
@@ -114,9 +115,25 @@ void quick_as_full(const std::vector<vemra::FitPoint>& h, const vemra::LeastSqua
     ZoneVertex quick, full;
     if (quick_zone(f, start, quick)) {
         if (!full_zone(f, &start, full)) fail("a quick zone where the full construction finds a band");
-        if (quick.at.x != full.at.x || quick.at.y != full.at.y || quick.outer2 != full.outer2 ||
-            quick.inner2 != full.inner2)
-            fail("the quick zone is not the full construction's");
+        // The same vertex gives the same numbers to the bit. Where they differ, the quick
+        // zone must hold every hole and be no wider than the full construction's: the full
+        // construction builds each vertex from rounded cell corners, and near a tie of two
+        // vertices it can keep the slightly wider one, which the quick way's proof rules out.
+        const bool same = quick.at.x == full.at.x && quick.at.y == full.at.y && quick.outer2 == full.outer2 &&
+                          quick.inner2 == full.inner2;
+        if (!same) {
+            double lo = std::numeric_limits<double>::infinity(), hi = 0.0;
+            for (std::size_t k = 0; k < f.n; ++k) {
+                const double d = std::hypot(f.p[k].x - quick.at.x, f.p[k].y - quick.at.y);
+                lo = std::min(lo, d);
+                hi = std::max(hi, d);
+            }
+            const double quick_width = std::sqrt(quick.outer2) - std::sqrt(quick.inner2);
+            const double full_width = std::sqrt(full.outer2) - std::sqrt(full.inner2);
+            const double ulps = 16.0 * std::numeric_limits<double>::epsilon() * hi;
+            if (std::fabs((hi - lo) - quick_width) > ulps) fail("the quick zone does not hold every hole");
+            if (quick_width > full_width + ulps) fail("the quick zone is wider than the full construction's");
+        }
     }
     std::array<std::size_t, vemra::FIT_MAX_POINTS> hull{};
     const std::size_t n = convex_hull(f, hull);
