@@ -20,17 +20,22 @@ constexpr int MAX_STEPS = 200;
 // In half-extents of the pattern (the frame's unit): about a billion times its size.
 constexpr double NEARER_A_LINE = 0x1p30;
 
-// Taubin's fit (Newton's method on its characteristic polynomial, from 0); false when it
-// gives no finite centre.
-bool taubin_start(const Frame& f, FitPoint& centre) {
-    const double n = static_cast<double>(f.n);
+// The holes' mean: where both starts centre their sums.
+FitPoint holes_mean(const Frame& f) {
     double xm = 0.0, ym = 0.0;
     for (std::size_t i = 0; i < f.n; ++i) {
         xm += f.p[i].x;
         ym += f.p[i].y;
     }
-    xm /= n;
-    ym /= n;
+    const double n = static_cast<double>(f.n);
+    return {xm / n, ym / n};
+}
+
+// Taubin's fit (Newton's method on its characteristic polynomial, from 0); false when it
+// gives no finite centre.
+bool taubin_start(const Frame& f, FitPoint& centre) {
+    const double n = static_cast<double>(f.n);
+    const auto [xm, ym] = holes_mean(f);
     double mxx = 0, myy = 0, mxy = 0, mxz = 0, myz = 0, mzz = 0;
     for (std::size_t i = 0; i < f.n; ++i) {
         const double x = f.p[i].x - xm, y = f.p[i].y - ym, z = x * x + y * y;
@@ -214,14 +219,7 @@ Circle from_centre(FitPoint o, FitPoint centre, double radius) {
 
 // The line of least squares (orthogonal regression) through the holes' mean, about o.
 Circle best_line(const Frame& f, FitPoint o) {
-    const double n = static_cast<double>(f.n);
-    double xm = 0.0, ym = 0.0;
-    for (std::size_t i = 0; i < f.n; ++i) {
-        xm += f.p[i].x;
-        ym += f.p[i].y;
-    }
-    xm /= n;
-    ym /= n;
+    const auto [xm, ym] = holes_mean(f);
     double sxx = 0.0, syy = 0.0, sxy = 0.0;
     for (std::size_t i = 0; i < f.n; ++i) {
         const double x = f.p[i].x - xm, y = f.p[i].y - ym;
