@@ -12,6 +12,7 @@
 
 #include "control/point_parse.hpp"
 #include "geometry/points.hpp"
+#include "vemra-report/decimals.hpp"
 #include "vemra-report/numbers.hpp"
 #include "vemra-report/outputs.hpp"
 #include "vemra-report/pattern_report.hpp"
@@ -20,26 +21,10 @@ namespace {
 
 using vemra::report::Verdict;
 
-// Seven significant digits of the pattern's size for lengths, one more for deviations,
-// four decimals for angles: the text report's rule.
-constexpr int SIGNIFICANT = 7;
-constexpr int ANGLE_DECIMALS = 4;
-constexpr int MAX_DECIMALS = 17;
-
-int length_decimals(const vemra::report::FileReport& r) {
-    double scale = r.fits.least_squares.ok ? 2.0 * r.fits.least_squares.radius : 0.0;
-    if (!(scale > 0.0) || !std::isfinite(scale)) {
-        double lo_x = HUGE_VAL, hi_x = -HUGE_VAL, lo_y = HUGE_VAL, hi_y = -HUGE_VAL;
-        for (const vemra::FitPoint& p : r.holes) {
-            lo_x = std::min(lo_x, p.x), hi_x = std::max(hi_x, p.x);
-            lo_y = std::min(lo_y, p.y), hi_y = std::max(hi_y, p.y);
-        }
-        scale = std::max(hi_x - lo_x, hi_y - lo_y);
-    }
-    if (!(scale > 0.0) || !std::isfinite(scale)) return 3;
-    const int before_point = static_cast<int>(std::floor(std::log10(scale))) + 1;
-    return std::clamp(SIGNIFICANT - before_point, 0, MAX_DECIMALS - 1);
-}
+// The text report's decimals, so that the panel shows its texts.
+using vemra::report::ANGLE_DECIMALS;
+using vemra::report::length_decimals;
+using vemra::report::MAX_DECIMALS;
 
 class Json {
 public:
