@@ -6,7 +6,7 @@ if(TARGET vemra)
       ${CMAKE_CURRENT_LIST_DIR}/arguments_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/command_line_test.cpp
       ${PROJECT_SOURCE_DIR}/src/app/vemra/arguments.cpp
-    LIBS vemra_platform vemra_terminal_text_api)
+    LIBS vemra_platform vemra_terminal_text_api vemra_program_arguments)
   target_include_directories(test_app PRIVATE ${PROJECT_SOURCE_DIR}/src/app/vemra)
 endif()
 

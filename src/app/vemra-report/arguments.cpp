@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
+#include "app/help_or_version.hpp"
 #include "control/point_parse.hpp"
 #include "vemra_version.hpp"
 
@@ -80,17 +80,7 @@ bool read_count(std::string_view text, std::size_t& value) {
 }  // namespace
 
 ArgumentsOutcome read_arguments(std::span<char*> args) {
-    // Help and version answer wherever they stand among the options, help first.
-    const auto options_end =
-        std::find_if(args.begin(), args.end(), [](const char* a) { return std::strcmp(a, "--") == 0; });
-    for (const std::string_view asked : {"-h", "--help", "-V", "--version"}) {
-        if (std::find_if(args.begin(), options_end, [&](const char* a) { return a == asked; }) == options_end) continue;
-        ArgumentsOutcome o;
-        o.run = false;
-        const bool help = asked == "-h" || asked == "--help";
-        o.out = help ? std::string(USAGE) + std::string(HELP) : std::string(VERSION);
-        return o;
-    }
+    if (auto answered = app::help_or_version<ArgumentsOutcome>(args, USAGE, HELP, VERSION)) return *answered;
 
     ArgumentsOutcome o;
     Options& opt = o.options;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/help_or_version.hpp"
 #include "platform/terminal_text.hpp"
 #include "vemra_version.hpp"
 
@@ -57,16 +58,7 @@ bool is_option(std::string_view a) { return a.size() > 1 && a[0] == '-'; }
 }  // namespace
 
 ArgumentsOutcome read_arguments(std::span<const std::string_view> args) {
-    // Help and version answer wherever they stand among the options, help first.
-    const auto options_end = std::find(args.begin(), args.end(), "--");
-    for (const std::string_view asked : {"-h", "--help", "-V", "--version"}) {
-        if (std::find(args.begin(), options_end, asked) == options_end) continue;
-        ArgumentsOutcome o;
-        o.run = false;
-        const bool help = asked == "-h" || asked == "--help";
-        o.out = help ? std::string(USAGE) + std::string(HELP) : std::string(VERSION);
-        return o;
-    }
+    if (auto answered = app::help_or_version<ArgumentsOutcome>(args, USAGE, HELP, VERSION)) return *answered;
     ArgumentsOutcome o;
     bool log_given = false;
     bool options = true;
