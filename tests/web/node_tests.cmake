@@ -18,7 +18,8 @@ target_compile_options(web_gtest PRIVATE -fexceptions)
 add_library(vemra_core_exceptions STATIC EXCLUDE_FROM_ALL
   ${VEMRA_PLATFORM_SOURCES} ${VEMRA_SYSTEM_SOURCES} ${VEMRA_EXACT_SOURCES} ${VEMRA_FONT_CPP} ${VEMRA_HOST_CORE_SOURCES})
 target_compile_options(vemra_core_exceptions PRIVATE ${VEMRA_WARNINGS} -fexceptions)
-target_link_libraries(vemra_core_exceptions PUBLIC vemra_system_api vemra_host_core_api PRIVATE vemra_platform_internals vemra_pc_private)
+target_link_libraries(vemra_core_exceptions PUBLIC vemra_system_api vemra_host_core_api PRIVATE vemra_platform_internals vemra_pc_private
+  vemra_regular_file_api)
 # The log's least-squares line: the fits throw nothing, so the page's own build of them does.
 target_link_libraries(vemra_core_exceptions PRIVATE vemra_fitting)
 add_dependencies(vemra_core_exceptions vemra_platform)  # the glyph table

@@ -3,37 +3,15 @@
 #include <cstdio>
 #include <string>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "geometry/points.hpp"
+#include "platform/regular_file.hpp"
 
 namespace vemra::report {
-namespace {
-
-// Opened without blocking, then looked at through the same descriptor, so that nothing
-// can swap the file between the look and the read.
-std::FILE* open_regular_file(const char* name) {
-    const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat st {};
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        ::close(fd);
-        return nullptr;
-    }
-    std::FILE* file = ::fdopen(fd, "rb");
-    if (file == nullptr) ::close(fd);
-    return file;
-}
-
-}  // namespace
 
 ReadFile read_points(const char* path) {
     ReadFile out;
     const std::string name = escaped(path);
-    std::FILE* file = open_regular_file(path);
+    std::FILE* file = pc::open_regular_file(path);
     if (file == nullptr) {
         out.messages += ("vemra-report: " + failed_to_open_message(name));
         return out;
