@@ -16,6 +16,7 @@
 #include "platform/machine.hpp"
 #include "support/case_name.hpp"
 #include "support/log_text.hpp"
+#include "support/logged_replay.hpp"
 #include "support/machine_fixture.hpp"
 #include "support/program_state.hpp"
 #include "support/stdout_capture.hpp"
@@ -32,20 +33,8 @@ std::string data_lines(int n) {
     return s;
 }
 
-class ReaderLog : public ::testing::Test {
+class ReaderLog : public testing_support::LoggedReplayTest {
 protected:
-    void SetUp() override {
-        testing_support::reset_program();
-        pc::replay::Options options;
-        options.log_path = (dir_.path() / "log.txt").string();
-        host_ = std::make_unique<testing_support::ThrowingReplayHost>(testing_support::script(""), options);
-        pc::set_host(host_.get());
-    }
-    void TearDown() override {
-        pc::set_host(nullptr);
-        testing_support::reset_program();
-    }
-    std::string raw_log() const { return testing_support::read_file(dir_.path() / "log.txt"); }
     std::string log() const { return testing_support::with_start_times_hidden(raw_log()); }
 
     // The reader on `name`; what it printed, and the status it ended with (-1: none).
@@ -59,11 +48,6 @@ protected:
         }
         return out.finish();
     }
-
-    testing_support::ScopedTempDir dir_;
-
-private:
-    std::unique_ptr<testing_support::ThrowingReplayHost> host_;
 };
 
 // A file that cannot be read, whatever the reason: as on standard output, and the file named.

@@ -15,6 +15,7 @@
 #include "support/machine_fixture.hpp"
 #include "support/program_state.hpp"
 #include "support/temp_dir.hpp"
+#include "support/whole_table.hpp"
 
 namespace {
 
@@ -34,23 +35,9 @@ public:
     std::vector<std::vector<pc::TextRun>> runs;
 };
 
-// A row as the C library prints it: the whole number, to the cell's decimals, from r and
-// ang worked out in long double.
-std::string row_line(int n, double x, double y) {
-    const auto lx = static_cast<long double>(x), ly = static_cast<long double>(y);
-    const auto r = static_cast<double>(std::sqrt(lx * lx + ly * ly));
-    const auto ang = static_cast<double>(std::atan2(ly, lx) * (180.0L / std::acos(-1.0L)));
-    std::vector<char> line(2000);
-    std::snprintf(line.data(), line.size(), "%d\t%.3f\t%.3f\t%.3f\t%.4f\n", n, x, y, r, ang);
-    return line.data();
-}
-
 TEST(Clipboard, CarriesEveryRowWholeAndTheResultLines) {
-    // Row 1 is wider than its column, row 2 wider than the screen's line; the rest are
-    // 3-4-5 triangles, whose r is exact, but for row 24 (111, 46.25, r 120.25), which the
-    // "Press a key" line covers up to its y's ".250". Rows 29 and 30 lie below the edge.
-    std::vector<std::array<double, 2>> pts = {{123456789.125, 0.5}, {1e300, 2}};
-    for (int n = 3; n <= 30; ++n) pts.push_back(n == 24 ? std::array<double, 2>{111, 46.25} : std::array{0.75 * n, 1.0 * n});
+    // Rows 29 and 30 lie below the edge.
+    const std::vector<std::array<double, 2>> pts = testing_support::whole_table_points(30);
     const e2e::PlotMap map(pts);
 
     const testing_support::ScopedTempDir temp;
@@ -64,7 +51,7 @@ TEST(Clipboard, CarriesEveryRowWholeAndTheResultLines) {
     ASSERT_EQ(host.copies.size(), 2u);
 
     std::string want = "\tx\ty\tr\tang\n";
-    for (std::size_t i = 0; i < pts.size(); ++i) want += row_line(static_cast<int>(i + 1), pts[i][0], pts[i][1]);
+    for (std::size_t i = 0; i < pts.size(); ++i) want += testing_support::whole_table_line(static_cast<int>(i + 1), pts[i][0], pts[i][1]);
     EXPECT_EQ(host.copies[1], want) << "after the redraw, the table alone";
     want += "Distance =    1.250\nPress a key\n";
     EXPECT_EQ(host.copies[0], want);
@@ -86,7 +73,7 @@ TEST(Clipboard, TheReplaysCaptureCarriesTheTableWhole) {
     const e2e::Outcome r = e2e::run(e2e::point_file(pts).c_str(), "capture shot\nkey esc\n");
     ASSERT_EQ(r.status, 0) << r.err;
     std::string want = "\tx\ty\tr\tang\n";
-    for (std::size_t i = 0; i < pts.size(); ++i) want += row_line(static_cast<int>(i + 1), pts[i][0], pts[i][1]);
+    for (std::size_t i = 0; i < pts.size(); ++i) want += testing_support::whole_table_line(static_cast<int>(i + 1), pts[i][0], pts[i][1]);
     std::ifstream in(r.dir / "shot.tsv", std::ios::binary);
     const std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(got, want);

@@ -19,6 +19,7 @@
 #include "interaction/session_log.hpp"
 #include "platform/machine.hpp"
 #include "support/case_name.hpp"
+#include "support/logged_replay.hpp"
 #include "support/machine_fixture.hpp"
 #include "support/program_state.hpp"
 #include "support/temp_dir.hpp"
@@ -26,21 +27,13 @@
 
 namespace {
 
-class SessionLogLines : public ::testing::Test {
+class SessionLogLines : public testing_support::LoggedReplayTest {
 protected:
     void SetUp() override {
-        testing_support::reset_program();
+        LoggedReplayTest::SetUp();
         vemra::set_angle_factors();
-        pc::replay::Options options;
-        options.log_path = (dir_.path() / "log.txt").string();
-        host_ = std::make_unique<testing_support::ThrowingReplayHost>(testing_support::script(""), options);
-        pc::set_host(host_.get());
     }
-    void TearDown() override {
-        pc::set_host(nullptr);
-        testing_support::reset_program();
-    }
-    std::string log() const { return testing_support::read_file(dir_.path() / "log.txt"); }
+    std::string log() const { return raw_log(); }
 
     // Three points whose r and ang are stale: what a frame change leaves before the redraw.
     static void use_stale_points() {
@@ -49,10 +42,6 @@ protected:
         vemra::points[2] = {0, -2, 99, 99};
         vemra::point_count = vemra::plot_count = 3;
     }
-
-private:
-    testing_support::ScopedTempDir dir_;
-    std::unique_ptr<testing_support::ThrowingReplayHost> host_;
 };
 
 // r and ang of a 3-4-5 triangle (atan(4/3) = 53.1301023541...), of a point on the negative

@@ -20,6 +20,7 @@
 #include "support/log_text.hpp"
 #include "vemra_version.hpp"
 #include "support/temp_dir.hpp"
+#include "support/whole_table.hpp"
 #include "support/pty_process.hpp"
 #include "x_session.hpp"
 
@@ -192,22 +193,11 @@ TEST(WindowText, CtrlCCopiesTheTableAndTheResultsAndTheProgramGoesOn) {
     EXPECT_EQ(s.program->wait(PATIENCE), std::optional<int>(0));
 }
 
-// A row as the C library prints it, r and ang worked out in long double.
-std::string whole_table_line(int n, double x, double y) {
-    const auto lx = static_cast<long double>(x), ly = static_cast<long double>(y);
-    const auto r = static_cast<double>(std::sqrt(lx * lx + ly * ly));
-    const auto ang = static_cast<double>(std::atan2(ly, lx) * (180.0L / std::acos(-1.0L)));
-    std::vector<char> line(2000);
-    std::snprintf(line.data(), line.size(), "%d\t%.3f\t%.3f\t%.3f\t%.4f\n", n, x, y, r, ang);
-    return line.data();
-}
-
 // The clipboard carries the numbers, not the pixels: every row, those below the screen's
 // edge too, each cell whole, also where a number outruns its column or the "Press a key"
 // line covers it (row 24's y, of which the screen shows ".250").
 TEST(WindowText, CtrlCCopiesEveryRowWholeAlsoBelowTheScreensEdge) {
-    std::vector<std::array<double, 2>> pts = {{123456789.125, 0.5}, {1e300, 2}};
-    for (int n = 3; n <= 30; ++n) pts.push_back(n == 24 ? std::array<double, 2>{111, 46.25} : std::array{0.75 * n, 1.0 * n});
+    const std::vector<std::array<double, 2>> pts = testing_support::whole_table_points(30);
     const e2e::PlotMap map(pts);
     const int p3x = e2e::px(map.to_x(2.25)), p3y = e2e::py(map.to_y(3));
     const int p4x = e2e::px(map.to_x(3)), p4y = e2e::py(map.to_y(4));
@@ -216,7 +206,7 @@ TEST(WindowText, CtrlCCopiesEveryRowWholeAlsoBelowTheScreensEdge) {
                                              "\ncapture result\nkey a\nkey esc\n");
     ASSERT_EQ(replay.status, 0) << replay.err;
     std::string table = "\tx\ty\tr\tang\n";
-    for (std::size_t i = 0; i < pts.size(); ++i) table += whole_table_line(static_cast<int>(i + 1), pts[i][0], pts[i][1]);
+    for (std::size_t i = 0; i < pts.size(); ++i) table += testing_support::whole_table_line(static_cast<int>(i + 1), pts[i][0], pts[i][1]);
 
     WindowSession s(replay.dir);
     ASSERT_TRUE(s.ok()) << s.err();
