@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -14,78 +15,103 @@
 namespace vemra {
 namespace {
 
-std::string number(double v, int precision) {
-    char out[FIXED_MAX_CHARS];
-    return std::string(out, fixed_chars(out, v, precision));
-}
-
-std::string place(double x, double y) { return "x,y = " + number(x, 3) + "," + number(y, 3); }
-
-// One line, whatever the text holds: control characters as '?'.
-std::string shown(std::string_view text) {
-    std::string s;
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        s += (u < 32 || u == 127) ? '?' : c;
+// A log line built in one string, a piece at a time: each piece one call, with no
+// string of its own to make and free, which chains of operator+ would have.
+class Line {
+public:
+    Line& operator<<(std::string_view piece) {
+        text_.append(piece);
+        return *this;
     }
-    return s;
-}
+    Line& operator<<(char c) {
+        text_ += c;
+        return *this;
+    }
+    Line& operator<<(long long v) {
+        char out[24];
+        return *this << std::string_view(out, static_cast<std::size_t>(std::to_chars(out, out + sizeof out, v).ptr - out));
+    }
+    Line& operator<<(int v) { return *this << static_cast<long long>(v); }
+    Line& operator<<(std::size_t v) { return *this << static_cast<long long>(v); }
+    // v to so many decimals, as the table writes it.
+    Line& fixed(double v, int precision) {
+        char out[FIXED_MAX_CHARS];
+        return *this << std::string_view(out, fixed_chars(out, v, precision));
+    }
+    // "x,y = 1.000,2.000"
+    Line& place(double x, double y) {
+        (*this << "x,y = ").fixed(x, 3) << ',';
+        return fixed(y, 3);
+    }
+    // One line, whatever the text holds: control characters as '?'.
+    Line& shown(std::string_view text) {
+        for (const char c : text) {
+            const auto u = static_cast<unsigned char>(c);
+            text_ += (u < 32 || u == 127) ? '?' : c;
+        }
+        return *this;
+    }
+    Line& snap(bool on) { return *this << (on ? ", snap on" : ", snap off"); }
+    const std::string& text() const { return text_; }
+    void log() const { pc::session_log(text_); }
 
-std::string snap_text(bool snap) { return snap ? ", snap on" : ", snap off"; }
+private:
+    std::string text_;
+};
 
 // "2027-01-02T19:05:00+05:30": the local time, and its offset from UTC.
 // Written digit by digit rather than by strftime and snprintf, whose locale and format
 // machinery would be a sixth of the web page's code for this one line; and worked out
 // from the offset alone (the days since 1970 to the calendar date), rather than from the
 // C library's broken-down local time, whose time-zone code the page would carry too.
-std::string local_time(std::time_t t) {
+void local_time(Line& line, std::time_t t) {
     long offset = 0;  // seconds east of UTC
-    if (!pc::utc_offset(t, offset)) return "unknown time";
+    if (!pc::utc_offset(t, offset)) {
+        line << "unknown time";
+        return;
+    }
     const long long local = static_cast<long long>(t) + offset;
     const long long day = local >= 0 ? local / 86400 : -((-local + 86399) / 86400);
     const long second = static_cast<long>(local - day * 86400);
     const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{day}}};
-    std::string text;
-    const auto digits = [&text](long v, int width) {
-        std::string d = std::to_string(v < 0 ? -v : v);
-        if (v < 0) text += '-';
-        if (static_cast<int>(d.size()) < width) text.append(static_cast<std::size_t>(width) - d.size(), '0');
-        text += d;
+    const auto digits = [&line](long v, int width) {
+        char out[24];
+        const auto size = static_cast<int>(std::to_chars(out, out + sizeof out, v < 0 ? -v : v).ptr - out);
+        if (v < 0) line << '-';
+        for (int i = size; i < width; ++i) line << '0';
+        line << std::string_view(out, static_cast<std::size_t>(size));
     };
-    digits(static_cast<int>(date.year()), 4);
-    text += '-';
-    digits(static_cast<long>(static_cast<unsigned>(date.month())), 2);
-    text += '-';
-    digits(static_cast<long>(static_cast<unsigned>(date.day())), 2);
-    text += 'T';
-    digits(second / 3600, 2);
-    text += ':';
-    digits(second / 60 % 60, 2);
-    text += ':';
-    digits(second % 60, 2);
     const long east = offset / 60;  // the offset from UTC in minutes
-    text += east < 0 ? '-' : '+';
-    digits((east < 0 ? -east : east) / 60, 2);
-    text += ':';
-    digits((east < 0 ? -east : east) % 60, 2);
-    return text;
+    const long fields[] = {static_cast<int>(date.year()),
+                           static_cast<long>(static_cast<unsigned>(date.month())),
+                           static_cast<long>(static_cast<unsigned>(date.day())),
+                           second / 3600,
+                           second / 60 % 60,
+                           second % 60,
+                           (east < 0 ? -east : east) / 60,
+                           (east < 0 ? -east : east) % 60};
+    const char before[] = {'-', '-', 'T', ':', ':', east < 0 ? '-' : '+', ':'};
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        if (i > 0) line << before[i - 1];
+        digits(fields[i], i == 0 ? 4 : 2);
+    }
 }
 
 // "row 3", "rows 1 and 2", "rows 1, 2 and 3"; places as "x,y = 1.000,2.000".
-std::string picks_text(std::span<const Pick> picks) {
+Line& picks_text(Line& line, std::span<const Pick> picks) {
     bool all_rows = true;
     for (const Pick& p : picks) all_rows = all_rows && p.row >= 0;
-    std::string s = all_rows ? (picks.size() == 1 ? "row " : "rows ") : "";
+    if (all_rows) line << (picks.size() == 1 ? "row " : "rows ");
     for (std::size_t i = 0; i < picks.size(); ++i) {
-        if (i > 0) s += i + 1 == picks.size() ? " and " : ", ";
+        if (i > 0) line << (i + 1 == picks.size() ? " and " : ", ");
         const Pick& p = picks[i];
-        if (all_rows) {
-            s += std::to_string(p.row + 1);
+        if (p.row >= 0) {
+            line << (all_rows ? "" : "row ") << p.row + 1;
         } else {
-            s += p.row >= 0 ? "row " + std::to_string(p.row + 1) : place(p.x, p.y);
+            line.place(p.x, p.y);
         }
     }
-    return s;
+    return line;
 }
 
 // The table as the screen shows it after the next redraw: a header, then one line a
@@ -99,8 +125,11 @@ void log_table(PointTable table) {
     pc::session_log("\tx\ty\tr\tang");
     for (std::int16_t i = 0; i < point_count && static_cast<std::size_t>(i) < rows; ++i) {
         const PointRec& p = shown[static_cast<std::size_t>(i)];
-        pc::session_log(std::to_string(i + 1) + "\t" + number(p.x, 3) + "\t" + number(p.y, 3) + "\t" + number(p.r, 3) +
-                        "\t" + number(p.ang, 4));
+        Line line;
+        (line << i + 1 << '\t').fixed(p.x, 3) << '\t';
+        line.fixed(p.y, 3) << '\t';
+        line.fixed(p.r, 3) << '\t';
+        line.fixed(p.ang, 4).log();
     }
 }
 
@@ -113,52 +142,53 @@ void log_least_squares(PointTable table) {
         std::min({table.size(), holes.size(), static_cast<std::size_t>(std::max<std::int16_t>(point_count, 0))});
     for (std::size_t i = 0; i < n; ++i) holes[i] = {table[i].x, table[i].y};
     const LeastSquaresCircle c = fit_least_squares(std::span<const FitPoint>(holes.data(), n));
-    std::string line = "Least-squares circle";
+    Line line;
+    line << "Least-squares circle";
     if (!c.ok) {
-        pc::session_log(line + ": " + std::string(c.error));
+        (line << ": " << c.error).log();
         return;
     }
-    line += " center at " + place(c.x, c.y) + ", diameter = " + number(2.0 * c.radius, 3) + ", form = " +
-            number(c.form, 3);
+    line << " center at ";
+    line.place(c.x, c.y) << ", diameter = ";
+    line.fixed(2.0 * c.radius, 3) << ", form = ";
+    line.fixed(c.form, 3);
     if (!c.note.empty()) {
-        line += " (" + std::string(c.note) + ")";
+        line << " (" << c.note << ')';
     } else {
-        line += ", largest deviation row " + std::to_string(c.index_of_max + 1) + ", smallest row " +
-                std::to_string(c.index_of_min + 1);
+        line << ", largest deviation row " << c.index_of_max + 1 << ", smallest row " << c.index_of_min + 1;
     }
-    pc::session_log(line);
+    line.log();
 }
 
 }  // namespace
 
 void log_run_started(const char* file_name, std::span<const std::string> heading, std::time_t now) {
-    std::string line = "Started " + local_time(now) + ", vemra " VEMRA_VERSION ", point file " +
-                       shown(file_name != nullptr ? file_name : "");
-    line += heading.empty() ? ", no heading" : ", heading: ";
-    for (std::size_t i = 0; i < heading.size(); ++i) line += (i > 0 ? " | " : "") + shown(heading[i]);
-    pc::session_log(line);
+    Line line;
+    line << "Started ";
+    local_time(line, now);
+    line << ", vemra " VEMRA_VERSION ", point file ";
+    line.shown(file_name != nullptr ? file_name : "");
+    line << (heading.empty() ? ", no heading" : ", heading: ");
+    for (std::size_t i = 0; i < heading.size(); ++i) (line << (i > 0 ? " | " : "")).shown(heading[i]);
+    line.log();
 }
 
-void log_reader_message(std::string_view text) { pc::session_log(shown(text)); }
+void log_reader_message(std::string_view text) { Line().shown(text).log(); }
 
-void log_run_ended(const char* how, int status) {
-    pc::session_log(std::string("End: ") + how + ", status " + std::to_string(status));
-}
+void log_run_ended(const char* how, int status) { (Line() << "End: " << how << ", status " << status).log(); }
 
 void log_points_read(const char* file_name, PointTable table) {
-    pc::session_log("Read " + std::to_string(point_count) + (point_count == 1 ? " point" : " points") + " from " +
-                    shown(file_name != nullptr ? file_name : ""));
+    Line line;
+    line << "Read " << point_count << (point_count == 1 ? " point" : " points") << " from ";
+    line.shown(file_name != nullptr ? file_name : "").log();
     log_table(table);
     log_least_squares(table);
 }
 
-void log_line_read_as(const char* file_name, long line, std::string_view note) {
-    std::string text = shown(file_name != nullptr ? file_name : "");
-    text += ':';
-    text += std::to_string(line);
-    text += ": ";
-    text += note;
-    pc::session_log(text);
+void log_line_read_as(const char* file_name, long line_number, std::string_view note) {
+    Line line;
+    line.shown(file_name != nullptr ? file_name : "") << ':' << static_cast<long long>(line_number) << ": " << note;
+    line.log();
 }
 
 // dx and dy from the first pick to the second, and the direction of that step in degrees
@@ -166,29 +196,39 @@ void log_line_read_as(const char* file_name, long line, std::string_view note) {
 void log_distance(double distance, const Pick& first, const Pick& second, bool snap) {
     const Pick picks[2] = {first, second};
     const double dx = difference(second.x, first.x), dy = difference(second.y, first.y);
-    pc::session_log("Distance = " + number(distance, 3) + " between " + picks_text(picks) + ", dx = " + number(dx, 3) +
-                    ", dy = " + number(dy, 3) + ", direction = " + number(std::atan2(dy, dx) * deg_per_rad, 4) +
-                    " degrees" + snap_text(snap));
+    Line line;
+    line << "Distance = ";
+    picks_text(line.fixed(distance, 3) << " between ", picks) << ", dx = ";
+    line.fixed(dx, 3) << ", dy = ";
+    line.fixed(dy, 3) << ", direction = ";
+    line.fixed(std::atan2(dy, dx) * deg_per_rad, 4) << " degrees";
+    line.snap(snap).log();
 }
 
 void log_circle(double centre_x, double centre_y, double radius, std::span<const Pick> picks, bool snap) {
-    pc::session_log("Circle center at " + place(centre_x, centre_y) + ", radius = " + number(radius, 3) +
-                    ", through " + picks_text(picks) + snap_text(snap));
+    Line line;
+    line << "Circle center at ";
+    line.place(centre_x, centre_y) << ", radius = ";
+    picks_text(line.fixed(radius, 3) << ", through ", picks).snap(snap).log();
 }
 
 void log_no_circle(const char* reason, std::span<const Pick> picks, bool snap) {
-    pc::session_log(std::string(reason) + " (picked " + picks_text(picks) + ")" + snap_text(snap));
+    Line line;
+    picks_text(line << reason << " (picked ", picks) << ')';
+    line.snap(snap).log();
 }
 
 void log_reference(const Pick& origin, PointTable table) {
-    pc::session_log("Reference on " + picks_text(std::span<const Pick>(&origin, 1)));
+    Line line;
+    picks_text(line << "Reference on ", std::span<const Pick>(&origin, 1)).log();
     log_table(table);
     log_least_squares(table);
 }
 
 void log_align(const Pick& origin, const Pick& alignment, PointTable table) {
     const Pick picks[2] = {origin, alignment};
-    pc::session_log("Align on " + picks_text(picks));
+    Line line;
+    picks_text(line << "Align on ", picks).log();
     log_table(table);
     log_least_squares(table);
 }
