@@ -257,7 +257,10 @@ PointFileText parse(TextReader& reader, std::size_t limit) {
 
 }  // namespace
 
-PointFileText parse_point_file(std::FILE* file, std::size_t limit) {
+// Kept out of its caller: the reader never waits, and the page makes every function
+// that can wait, the program's main loop among them, able to unwind and resume, at a
+// cost for each of its locals.
+[[gnu::noinline]] PointFileText parse_point_file(std::FILE* file, std::size_t limit) {
     TextReader reader(file);
     return parse(reader, limit);
 }
