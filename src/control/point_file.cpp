@@ -46,7 +46,10 @@ void read_point_file(const char* file_name) {
     PointFileText text = parse_point_file(file, room);
     std::vector<std::string> heading = std::move(text.heading);
     if (text.more_heading > 0) {
-        heading.push_back("and " + std::to_string(text.more_heading) + (text.more_heading == 1 ? " line more" : " lines more"));
+        std::string more = "and ";
+        more += std::to_string(text.more_heading);
+        more += text.more_heading == 1 ? " line more" : " lines more";
+        heading.push_back(std::move(more));
     }
     log_run_started(file_name, heading, std::time(nullptr));
     for (const ReadPoint& p : text.points) {
@@ -57,8 +60,12 @@ void read_point_file(const char* file_name) {
     if (text.too_many) {
         const std::string message = too_many_message(MAX_POINTS);
         pc::print_text(message);
-        log_reader_message(without_line_end(message) + " " + file_name + ", which holds " +
-                           std::to_string(text.data_lines));
+        std::string line = without_line_end(message);
+        line += ' ';
+        line += file_name;
+        line += ", which holds ";
+        line += std::to_string(text.data_lines);
+        log_reader_message(line);
         beep(ERROR_TONE_HZ, ERROR_TONE_MS);
         std::fclose(file);
         pc::close_all_files();
@@ -69,7 +76,14 @@ void read_point_file(const char* file_name) {
 
     const std::string name = escaped(file_name);
     for (const LineNote& note : text.notes) {
-        pc::print_error_text("vemra: " + name + ":" + std::to_string(note.line) + ": " + note_text(note) + "\n");
+        std::string line = "vemra: ";
+        line += name;
+        line += ':';
+        line += std::to_string(note.line);
+        line += ": ";
+        line += note_text(note);
+        line += '\n';
+        pc::print_error_text(line);
     }
     point_file_notes = std::move(text.notes);
 }

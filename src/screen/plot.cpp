@@ -91,7 +91,9 @@ std::int16_t rows_of(PointTable table, std::int16_t count) {
 
 }  // namespace
 
-void redraw_plot(PointTable table) {
+// Kept out of its callers, which may wait for the mouse: on the page a function that can
+// wait carries a cost for each of its locals, and the plot's drawing has many.
+[[gnu::noinline]] void redraw_plot(PointTable table) {
     pc::gfx_clear_screen(0);
     draw_rect(window_left, window_bottom, window_right, window_top, 15, 0);
     draw_rect(plot_frame.left, plot_frame.bottom, plot_frame.right, plot_frame.top, 14, 0);
