@@ -8,6 +8,11 @@ vemra_gtest(test_web_keys LABEL web
   LIBS vemra_host_core)
 target_include_directories(test_web_keys PRIVATE ${PROJECT_SOURCE_DIR}/src/platform/hosts/web)
 
+# The page's allocator, over an arena of the test's own.
+vemra_gtest(test_web_size_classes LABEL web
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/size_classes_test.cpp ${PROJECT_SOURCE_DIR}/src/platform/hosts/web/memory/size_classes.cpp)
+target_include_directories(test_web_size_classes PRIVATE ${PROJECT_SOURCE_DIR}/src/platform/hosts/web)
+
 # The Pattern module's shortest numbers, built here against the C++ library's own.
 vemra_view(vemra_pattern_numbers_api vemra-report/numbers.hpp=src/app/vemra-report/numbers.hpp)
 vemra_gtest(test_web_pattern_numbers LABEL web
