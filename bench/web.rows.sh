@@ -50,9 +50,9 @@ awk '$1 == "file" { total += $3; files[$2] = $3 }
     for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (files[order[j]] > files[order[i]]) { t = order[i]; order[i] = order[j]; order[j] = t }
     list = ""
     for (i = 1; i <= n; i++) list = list (i > 1 ? ", " : "") sprintf("%s %.1f", order[i], files[order[i]] / 1024)
-    # A miss says so in words where one file alone is over the limit.
-    # Otherwise the module is what grew past it (87.3 KiB for the whole page at 1.1.0).
-    goal = total < 100 * 1024 ? "met" : files[order[1]] >= 100 * 1024 ? sprintf("NOT MET: %s alone is %.1f KiB", order[1], files[order[1]] / 1024) : sprintf("NOT MET: %.1f KiB over, nearly all of it the program in %s (%.1f KiB), which grew past the page of 1.1.0 (87.3 KiB in all) with the log as a record, its least-squares line (the fit, about 5 KiB), the notes on lines read as something else and the table cells kept whole", (total - 100 * 1024) / 1024, order[1], files[order[1]] / 1024)
+    # A miss says so in words: the file alone over the limit, or how far over the whole is
+    # and which file is most of it.
+    goal = total < 100 * 1024 ? "met" : files[order[1]] >= 100 * 1024 ? sprintf("NOT MET: %s alone is %.1f KiB", order[1], files[order[1]] / 1024) : sprintf("NOT MET: %.1f KiB over, the largest file %s at %.1f KiB", (total - 100 * 1024) / 1024, order[1], files[order[1]] / 1024)
     printf "| page weight: every file of a load, as chromium counts it (%d files) | %.1f KiB | of it, in KiB: %s | under 100 KiB: %s |\n", n, total / 1024, list, goal
   }' <<<"$figures"
 
