@@ -47,7 +47,8 @@ void read_point_file(const char* file_name) {
     std::vector<std::string> heading = std::move(text.heading);
     if (text.more_heading > 0) {
         std::string more = "and ";
-        more += std::to_string(text.more_heading);
+        // Whole numbers as long long: the page's module then has one formatter for them.
+        more += std::to_string(static_cast<long long>(text.more_heading));
         more += text.more_heading == 1 ? " line more" : " lines more";
         heading.push_back(std::move(more));
     }
@@ -64,7 +65,7 @@ void read_point_file(const char* file_name) {
         line += ' ';
         line += file_name;
         line += ", which holds ";
-        line += std::to_string(text.data_lines);
+        line += std::to_string(static_cast<long long>(text.data_lines));
         log_reader_message(line);
         beep(ERROR_TONE_HZ, ERROR_TONE_MS);
         std::fclose(file);
@@ -79,7 +80,7 @@ void read_point_file(const char* file_name) {
         std::string line = "vemra: ";
         line += name;
         line += ':';
-        line += std::to_string(note.line);
+        line += std::to_string(static_cast<long long>(note.line));
         line += ": ";
         line += note_text(note);
         line += '\n';

@@ -238,7 +238,8 @@ PointFileText parse(TextReader& reader, std::size_t limit) {
                     // A missing separator says why already.
                     if (!two_in_x) add("one field only: y is 0");
                 } else if (more > 0) {
-                    add(cat(std::to_string(2 + more), " fields: only the first two are read"));
+                    // Whole numbers as long long: the page's module then has one formatter for them.
+                    add(cat(std::to_string(static_cast<long long>(2 + more)), " fields: only the first two are read"));
                 }
                 out.points.push_back({note.x, note.y});
                 note.line = piece_line;
@@ -295,12 +296,12 @@ std::string failed_to_open_message(std::string_view file_name) {
 }
 
 std::string too_many_message(std::size_t limit) {
-    return "More than maximum (" + std::to_string(limit) + ") data items in data file\n";
+    return "More than maximum (" + std::to_string(static_cast<long long>(limit)) + ") data items in data file\n";
 }
 
 std::string note_text(const LineNote& note) {
-    return cat(quoted(note.text), " read as x ", note.x_text, ", y ", note.y_text, " (row ", std::to_string(note.row),
-               "): ", note.why);
+    const std::string row = std::to_string(static_cast<long long>(note.row));  // as long long, as above
+    return cat(quoted(note.text), " read as x ", note.x_text, ", y ", note.y_text, " (row ", row, "): ", note.why);
 }
 
 void trim_line(char* line) {

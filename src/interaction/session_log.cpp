@@ -29,7 +29,8 @@ public:
     }
     Line& operator<<(long long v) {
         char out[24];
-        return *this << std::string_view(out, static_cast<std::size_t>(std::to_chars(out, out + sizeof out, v).ptr - out));
+        const auto size = static_cast<std::size_t>(std::to_chars(out, out + sizeof out, v).ptr - out);
+        return *this << std::string_view(out, size);
     }
     Line& operator<<(int v) { return *this << static_cast<long long>(v); }
     Line& operator<<(std::size_t v) { return *this << static_cast<long long>(v); }
@@ -76,7 +77,8 @@ void local_time(Line& line, std::time_t t) {
     const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{day}}};
     const auto digits = [&line](long v, int width) {
         char out[24];
-        const auto size = static_cast<int>(std::to_chars(out, out + sizeof out, v < 0 ? -v : v).ptr - out);
+        const long long magnitude = v < 0 ? -v : v;
+        const auto size = static_cast<int>(std::to_chars(out, out + sizeof out, magnitude).ptr - out);
         if (v < 0) line << '-';
         for (int i = size; i < width; ++i) line << '0';
         line << std::string_view(out, static_cast<std::size_t>(size));

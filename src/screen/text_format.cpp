@@ -126,7 +126,9 @@ void format_line(char* out, std::size_t size, const char* format, std::va_list a
         std::array<char, FIXED_MAX_CHARS> field;
         std::size_t n = 0;
         if (*f == 'd' && !long_flag && precision < 0) {
-            n = static_cast<std::size_t>(std::to_chars(field.data(), field.data() + field.size(), va_arg(args, int)).ptr -
+            // Whole numbers as long long: the page's module then has one formatter for them.
+            const long long v = va_arg(args, int);
+            n = static_cast<std::size_t>(std::to_chars(field.data(), field.data() + field.size(), v).ptr -
                                          field.data());
         } else if (*f == 'f' && precision <= FIXED_MAX_PRECISION) {
             n = fixed_chars(field.data(), va_arg(args, double), precision < 0 ? 6 : precision);

@@ -29,7 +29,8 @@ const char* column_name(int column) {
 void append_role(std::string& out, const TextTag& t) {
     const auto row = [&] {
         out += ' ';
-        out += std::to_string(t.row);
+        // Whole numbers as long long: the page's module then has one formatter for them.
+        out += std::to_string(static_cast<long long>(t.row));
     };
     const auto column = [&] {
         out += ' ';
@@ -118,13 +119,13 @@ std::string text_lines(std::span<const TextRun> runs) {
     for (const TextRun& r : runs) {
         const bool grid = r.row != 0;
         out += grid ? "cell " : "pixel ";
-        out += std::to_string(grid ? r.col : r.x);
+        out += std::to_string(static_cast<long long>(grid ? r.col : r.x));
         out += ' ';
-        out += std::to_string(grid ? r.row : r.y);
+        out += std::to_string(static_cast<long long>(grid ? r.row : r.y));
         out += '\t';
-        out += std::to_string(r.colour);
+        out += std::to_string(static_cast<long long>(r.colour));
         out += " on ";
-        out += std::to_string(r.background);
+        out += std::to_string(static_cast<long long>(r.background));
         out += '\t';
         append_role(out, r.tag);
         out += '\t';
@@ -134,7 +135,7 @@ std::string text_lines(std::span<const TextRun> runs) {
             for (std::size_t i = 0; i < r.text.size() && i < r.crossed.size(); ++i)
                 if (r.crossed.test(i)) {
                     out += ' ';
-                    out += std::to_string(i);
+                    out += std::to_string(static_cast<long long>(i));
                 }
         }
         out += '\n';

@@ -113,8 +113,9 @@ void session_log(std::string_view line) { host().log_line(line); }
 void act_on_quit_request() {
     if (const int status = host().quit_request(); status >= 0) {
         // The log's last line, as the program's own ends write theirs.
+        // Whole numbers as long long: the page's module then has one formatter for them.
         session_log("End: the host asked it to end (its window closed or lost, its script ended), status " +
-                    std::to_string(status));
+                    std::to_string(static_cast<long long>(status)));
         exit_program(status);
     }
 }

@@ -90,8 +90,9 @@ void text_screen_clear(std::int32_t background, std::int16_t text_colour) {
     painted_for_signals = 1;
     const int bg = static_cast<int>(background) & 15, fg = text_colour & 15;
     // Written out rather than through printf, which the page would carry for this alone.
-    const std::string colours = "\x1b[0;" + std::to_string((bg < 8 ? 40 : 100) + ansi_colour(bg)) + ";" +
-                                std::to_string((fg < 8 ? 30 : 90) + ansi_colour(fg)) + "m\x1b[2J\x1b[H";
+    // Whole numbers as long long: the page's module then has one formatter for them.
+    const long long back = (bg < 8 ? 40 : 100) + ansi_colour(bg), fore = (fg < 8 ? 30 : 90) + ansi_colour(fg);
+    const std::string colours = "\x1b[0;" + std::to_string(back) + ";" + std::to_string(fore) + "m\x1b[2J\x1b[H";
     std::fputs(colours.c_str(), stdout);
     std::fflush(stdout);
     text_painted = true;
