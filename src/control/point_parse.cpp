@@ -300,7 +300,8 @@ std::string too_many_message(std::size_t limit) {
 }
 
 std::string note_text(const LineNote& note) {
-    const std::string row = std::to_string(static_cast<long long>(note.row));  // as long long, as above
+    // Whole numbers as long long: the page's module then has one formatter for them.
+    const std::string row = std::to_string(static_cast<long long>(note.row));
     return cat(quoted(note.text), " read as x ", note.x_text, ", y ", note.y_text, " (row ", row, "): ", note.why);
 }
 

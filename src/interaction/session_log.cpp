@@ -53,7 +53,6 @@ public:
         return *this;
     }
     Line& snap(bool on) { return *this << (on ? ", snap on" : ", snap off"); }
-    const std::string& text() const { return text_; }
     void log() const { pc::session_log(text_); }
 
 private:

@@ -147,6 +147,23 @@ TEST(Package, LintianReportsNoErrors) {
     std::printf("lintian: %s\n", r.out.empty() ? "(nothing to report)" : r.out.c_str());
 }
 
+// The changelog, newest first: this version on top, and every entry's time later than the
+// next one's, also for versions released on one day.
+TEST(Package, ChangelogEntriesAreNewestFirst) {
+    const auto top = sh("zcat " + quoted(DOC / "changelog.gz") + " | head -n 1");
+    EXPECT_EQ(top.out, "vemra (" VEMRA_VERSION ") unstable; urgency=medium\n");
+    const auto r = sh("zcat " + quoted(DOC / "changelog.gz") + " | sed -n 's/^ -- .*>  //p' | date -f - +%s");
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::vector<long long> times;
+    for (std::size_t at = 0; at < r.out.size();) {
+        const std::size_t end = r.out.find('\n', at);
+        times.push_back(std::stoll(r.out.substr(at, end - at)));
+        at = end == std::string::npos ? r.out.size() : end + 1;
+    }
+    ASSERT_GE(times.size(), 2u) << r.out;
+    for (std::size_t i = 1; i < times.size(); ++i) EXPECT_GT(times[i - 1], times[i]) << "entry " << i + 1;
+}
+
 // ---- the desktop's launcher ----
 
 const fs::path SHARE = ROOT / "usr/share";

@@ -184,18 +184,16 @@ extern "C" const char* vemra_pattern_report(const char* name, const char* bytes,
     c.length_value("inner_diameter", 2.0 * mz.inner_radius, mz.ok, length);
     c.length_value("form", mz.form, mz.ok, deviation);
     c.end();
-    const vemra::CircumscribedCircle& mc = f.minimum_circumscribed;
-    c.begin("minimum_circumscribed", mc.ok, mc.error);
-    c.length_value("x", mc.x, mc.ok, length);
-    c.length_value("y", mc.y, mc.ok, length);
-    c.length_value("diameter", 2.0 * mc.radius, mc.ok, length);
-    c.end();
-    const vemra::InscribedCircle& mi = f.maximum_inscribed;
-    c.begin("maximum_inscribed", mi.ok, mi.error);
-    c.length_value("x", mi.x, mi.ok, length);
-    c.length_value("y", mi.y, mi.ok, length);
-    c.length_value("diameter", 2.0 * mi.radius, mi.ok, length);
-    c.end();
+    // The two circles of a centre and a diameter alone.
+    const auto centre_and_diameter = [&](const char* fit, const auto& circle) {
+        c.begin(fit, circle.ok, circle.error);
+        c.length_value("x", circle.x, circle.ok, length);
+        c.length_value("y", circle.y, circle.ok, length);
+        c.length_value("diameter", 2.0 * circle.radius, circle.ok, length);
+        c.end();
+    };
+    centre_and_diameter("minimum_circumscribed", f.minimum_circumscribed);
+    centre_and_diameter("maximum_inscribed", f.maximum_inscribed);
 
     const vemra::HoleDeviations& d = f.holes;
     j.key("holes_ok").boolean(d.ok).key("holes_error").string(d.error);

@@ -163,28 +163,22 @@ void append_json(std::string& out, const FileReport& r) {
         out += "null,";
         failed("minimum_zone", f.minimum_zone.error);
     }
-    key(out, "minimum_circumscribed");
-    if (f.minimum_circumscribed.ok) {
-        out += '{';
-        member(out, "x", f.minimum_circumscribed.x);
-        member(out, "y", f.minimum_circumscribed.y);
-        member(out, "diameter", 2.0 * f.minimum_circumscribed.radius, true);
-        out += "},";
-    } else {
-        out += "null,";
-        failed("minimum_circumscribed", f.minimum_circumscribed.error);
-    }
-    key(out, "maximum_inscribed");
-    if (f.maximum_inscribed.ok) {
-        out += '{';
-        member(out, "x", f.maximum_inscribed.x);
-        member(out, "y", f.maximum_inscribed.y);
-        member(out, "diameter", 2.0 * f.maximum_inscribed.radius, true);
-        out += "},";
-    } else {
-        out += "null,";
-        failed("maximum_inscribed", f.maximum_inscribed.error);
-    }
+    // The two circles of a centre and a diameter alone.
+    const auto circle = [&](std::string_view name, const auto& c) {
+        key(out, name);
+        if (c.ok) {
+            out += '{';
+            member(out, "x", c.x);
+            member(out, "y", c.y);
+            member(out, "diameter", 2.0 * c.radius, true);
+            out += "},";
+        } else {
+            out += "null,";
+            failed(name, c.error);
+        }
+    };
+    circle("minimum_circumscribed", f.minimum_circumscribed);
+    circle("maximum_inscribed", f.maximum_inscribed);
     if (!errors.empty()) {
         std::string text;
         for (const auto& [reason, names] : errors) {

@@ -1,7 +1,8 @@
 // The C library's trigonometry answered by the browser's Math, for the page's modules.
-// The C library's own functions and their argument reduction are about a sixteenth of the
-// page's code; the browser's are as accurate (within an ulp, the usual results correctly
-// rounded), and a call into them costs nothing beside a redraw.
+// The C library's own functions and their argument reduction were about a twelfth of the
+// program's module; through the browser's, the page's numbers stay within a few units in
+// the last place of the native program's (the Pattern panel's test holds them to that), and
+// a call into them costs nothing beside a redraw.
 // Linked as objects ahead of the C library, these definitions are the ones the program's
 // calls reach; hypot, sqrt, fmod and the rest stay the C library's.
 

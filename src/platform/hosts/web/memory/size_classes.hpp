@@ -2,7 +2,7 @@
 // malloc. A block never changes class, so nothing is ever split or joined; what is let
 // go of in one class serves only that class again. The program's heap holds one large
 // buffer (the frame's colours) and small strings and lists that come and go, for which
-// this is enough, in a tenth of the code of a general allocator.
+// this is enough, in a sixth of the code of emscripten's smallest allocator.
 #pragma once
 
 #include <cstddef>
