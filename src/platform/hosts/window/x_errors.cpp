@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/terminal_text.hpp"
 
@@ -31,7 +33,17 @@ volatile unsigned long watched_window = 0;
 // The process that answered the program's connection (a local socket's peer); 0 if unknown.
 volatile pid_t server_pid = 0;
 
+// The first end says why and ends the process through exit(), whose clean-up (the
+// terminal's colours, the log's last line, the libraries' own) can meet the lost
+// connection again and come back here, on this thread or another: that end says nothing
+// more. On the thread already ending it ends at once; another waits for the first.
 [[noreturn]] void end_with(const char* line) {
+    static std::atomic<std::thread::id> ender{};
+    std::thread::id none{};
+    if (!ender.compare_exchange_strong(none, std::this_thread::get_id())) {
+        if (none == std::this_thread::get_id()) _exit(2);
+        for (;;) pause();
+    }
     std::fputs(line, stderr);
     std::exit(2);
 }
